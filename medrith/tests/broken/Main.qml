@@ -1,0 +1,9 @@
+import QtQuick
+
+Window {
+    visible: true
+    title: "Medrith Demo"
+
+    TypeThatDoesNotExist {
+    }
+}
