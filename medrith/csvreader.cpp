@@ -24,6 +24,9 @@ CsvReader::CsvReader(QByteArrayView text)
     if (csv_init(&parser, 0) != CSV_SUCCESS)
         return;
     csv_set_space_func(&parser, CsvReaderCallbacks::noSpace);
+    // The field buffer grows by this step; a step in proportion to the input keeps long fields
+    // from being copied over and over.
+    csv_set_blk_size(&parser, size_t(std::max<qsizetype>(4096, text.size() / 8)));
     csv_parse(&parser, text.data(), size_t(text.size()), CsvReaderCallbacks::field,
               CsvReaderCallbacks::row, this);
     csv_fini(&parser, CsvReaderCallbacks::field, CsvReaderCallbacks::row, this);
