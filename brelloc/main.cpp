@@ -1,0 +1,118 @@
+#include "calendarwindow.h"
+#include "containerwindow.h"
+#include "displayprobe.h"
+#include "windowplacement.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QKeySequence>
+#include <QPalette>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The calendars are X11 windows; without a display there is nothing to show.
+    if (!x11DisplayReachable(argc, argv)) {
+        std::fprintf(stderr, "brelloc needs an X11 display, but none is reachable "
+                             "(set DISPLAY or pass -display).\n");
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(u"Tervolde"_s);
+    QCoreApplication::setOrganizationDomain(u"tervolde.org"_s);
+    QCoreApplication::setApplicationName(u"Brelloc"_s);
+
+    QShortcut quitShortcut(QKeySequence::Quit, &app);
+    quitShortcut.setContext(Qt::ApplicationShortcut);
+    QObject::connect(&quitShortcut, &QShortcut::activated, &app, &QCoreApplication::quit);
+
+    qAddPostRoutine(runCleanupFunctions);
+
+    // The calendars are X11 windows (GDK is forced onto X11), which the toolkit can embed only
+    // on its own X11 platform.
+    if (QGuiApplication::platformName() != "xcb"_L1) {
+        return fail(QCoreApplication::translate("main", "brelloc needs an X11 display, but the "
+                                                        "toolkit runs on the \"%1\" platform.")
+                            .arg(QGuiApplication::platformName()));
+    }
+
+    ContainerWindow rasterHost;
+    rasterHost.setTitle(u"Qt Gui"_s);
+    // Whether GTK can be used is settled by the first calendar.
+    QWindow *rasterCalendar = createCalendarWindow();
+    if (!rasterCalendar) {
+        return fail(QCoreApplication::translate(
+                "main", "brelloc cannot initialise GTK: no X11 display is reachable."));
+    }
+    rasterCalendar->setParent(&rasterHost);
+
+    QWidget widgetHost;
+    widgetHost.setPalette(QPalette(QColor(0xCD, 0xB0, 0xFF)));
+    widgetHost.setWindowTitle(u"Qt Widgets"_s);
+    auto *layout = new QVBoxLayout;
+    widgetHost.setLayout(layout);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setAlignment(Qt::AlignCenter);
+    layout->addWidget(QWidget::createWindowContainer(createCalendarWindow()));
+
+    QQmlApplicationEngine engine;
+    QPointer<QWindow> declarativeCalendar = createCalendarWindow();
+    engine.setInitialProperties(
+            {{u"calendarWindow"_s, QVariant::fromValue(declarativeCalendar.get())}});
+    engine.loadFromModule("brelloc", "Main");
+    const QList<QObject *> roots = engine.rootObjects();
+    QQuickWindow *declarativeWindow =
+            roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (!declarativeWindow) {
+        if (declarativeCalendar && !declarativeCalendar->parent())
+            delete declarativeCalendar;
+        if (roots.isEmpty()) {
+            return fail(QCoreApplication::translate(
+                    "main", "brelloc cannot load its window Main of module brelloc."));
+        }
+        return fail(QCoreApplication::translate(
+                "main", "brelloc: the first root object of Main is not a window."));
+    }
+
+    const auto place = [&] {
+        widgetHost.adjustSize();
+        const WindowPlacement placement =
+                computeWindowPlacement(QGuiApplication::primaryScreen()->availableGeometry(),
+                                       widgetHost.size(), rasterHost.width());
+        widgetHost.setGeometry(placement.widgetHost);
+        rasterHost.setPosition(placement.rasterHost);
+        declarativeWindow->setPosition(placement.declarativeWindow);
+    };
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QObject::connect(screen, &QScreen::availableGeometryChanged, screen, place,
+                     Qt::DirectConnection);
+    place();
+
+    widgetHost.showNormal();
+    rasterHost.showNormal();
+    declarativeWindow->showNormal();
+
+    return QApplication::exec();
+}
