@@ -10,6 +10,18 @@ namespace {
 
 using DisplayPtr = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
 
+// Windows of other clients may vanish while they are looked at; such errors are not ours.
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+DisplayPtr openDisplay()
+{
+    XSetErrorHandler(ignoreXError);
+    return DisplayPtr(XOpenDisplay(nullptr), XCloseDisplay);
+}
+
 // The top-level window with the given title, or 0.
 Window findWindow(Display *display, const QByteArray &title)
 {
@@ -63,7 +75,7 @@ private slots:
 
 void TestStartup::closingTheWindowExitsWithZero()
 {
-    DisplayPtr display(XOpenDisplay(nullptr), XCloseDisplay);
+    const DisplayPtr display = openDisplay();
     QVERIFY2(display, "needs an X display");
 
     QProcess program;
@@ -83,7 +95,7 @@ void TestStartup::closingTheWindowExitsWithZero()
 
 void TestStartup::brokenWindowDocumentExitsWithMinusOne()
 {
-    DisplayPtr display(XOpenDisplay(nullptr), XCloseDisplay);
+    const DisplayPtr display = openDisplay();
     QVERIFY2(display, "needs an X display");
 
     QProcess program;
