@@ -22,8 +22,26 @@ DisplayPtr openDisplay()
     return DisplayPtr(XOpenDisplay(nullptr), XCloseDisplay);
 }
 
-// The top-level window with the given title, or 0.
-Window findWindow(Display *display, const QByteArray &title)
+// The process that owns a window, as the toolkit records it, or 0.
+qint64 windowPid(Display *display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    qint64 pid = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success
+        && data) {
+        if (type == XA_CARDINAL && format == 32 && count == 1)
+            pid = qint64(*reinterpret_cast<unsigned long *>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+// The shown top-level window of the process with the given title, or 0.
+Window findWindow(Display *display, const QByteArray &title, qint64 pid)
 {
     Window root = DefaultRootWindow(display);
     Window parent = 0;
@@ -35,7 +53,7 @@ Window findWindow(Display *display, const QByteArray &title)
     for (unsigned int i = 0; i < count && !found; ++i) {
         char *name = nullptr;
         if (XFetchName(display, children[i], &name) && name) {
-            if (title == name) {
+            if (title == name && windowPid(display, children[i]) == pid) {
                 XWindowAttributes attributes;
                 if (XGetWindowAttributes(display, children[i], &attributes)
                     && attributes.map_state == IsViewable)
@@ -84,7 +102,7 @@ void TestStartup::closingTheWindowExitsWithZero()
     QVERIFY(program.waitForStarted());
 
     Window window = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display.get(), "Medrith Demo")) != 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display.get(), "Medrith Demo", program.processId())) != 0, 20000);
     QCOMPARE(program.state(), QProcess::Running);
     sendDelete(display.get(), window);
 
@@ -101,11 +119,12 @@ void TestStartup::brokenWindowDocumentExitsWithMinusOne()
     QProcess program;
     program.start(APPMEDRITH_BROKEN, {});
     QVERIFY(program.waitForStarted());
+    const qint64 pid = program.processId();
     QVERIFY2(program.waitForFinished(20000), "the start-up hangs instead of exiting");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 255);
     QVERIFY(program.readAllStandardError().contains("TypeThatDoesNotExist"));
-    QCOMPARE(findWindow(display.get(), "Medrith Demo"), Window(0));
+    QCOMPARE(findWindow(display.get(), "Medrith Demo", pid), Window(0));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -1,0 +1,954 @@
+// The window of appmedrith, loaded from module medrith as the program loads it, driven under a
+// real X display.
+
+#include <QAbstractItemModel>
+#include <QBarCategoryAxis>
+#include <QBarModelMapper>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStyleHints>
+#include <QTest>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The lighter and darker forms that Qt.lighter and Qt.darker give with their default factors.
+QColor lighter(const QColor &color) { return color.lighter(150); }
+QColor darker(const QColor &color) { return color.darker(200); }
+
+const QStringList baseColors = { "#99A500", "#361EAB", "#1F9B5D", "#BC7A19",
+                                 "#B00F36", "#5A1FAA", "#077947", "#4B523C" };
+
+QColor toColor(const QVariant &value) { return value.value<QColor>(); }
+
+// One instance of the window Main, with helpers that evaluate expressions in the scope of one
+// of its documents, where that document's ids are visible.
+class MainWindow
+{
+public:
+    MainWindow()
+    {
+        engine.loadFromModule("medrith", "Main");
+        if (!engine.rootObjects().isEmpty())
+            window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    }
+
+    bool isReady() const { return window && QTest::qWaitForWindowExposed(window); }
+
+    // Evaluates expression in the document whose root object is scope (the window's document
+    // when scope is null). A script error is a warning, which fails the test.
+    QVariant eval(const QString &expression, QObject *scope = nullptr) const
+    {
+        QObject *object = scope ? scope : window;
+        QQmlContext *context = scope ? documentContext(scope) : qmlContext(window);
+        QQmlExpression script(context, object, expression);
+        QVariant value = script.evaluate();
+        if (script.hasError())
+            qWarning("%s: %s", qPrintable(expression), qPrintable(script.error().toString()));
+        return value;
+    }
+
+    template<typename T>
+    T *object(const QString &expression, QObject *scope = nullptr) const
+    {
+        return qobject_cast<T *>(eval(expression, scope).value<QObject *>());
+    }
+
+    // The context of the document whose root object is root, the one that sees its ids: that
+    // of the objects the document declares inside its root.
+    static QQmlContext *documentContext(QObject *root)
+    {
+        QQmlContext *outer = qmlContext(root);
+        for (QObject *child : root->children()) {
+            QQmlContext *context = qmlContext(child);
+            if (context && context != outer)
+                return context;
+        }
+        return outer;
+    }
+
+    QObject *tableView() const { return object<QObject>("customTableView"); }
+    QObject *legend() const { return object<QObject>("legendItem"); }
+    QObject *graph() const { return object<QObject>("graphsItem"); }
+    QAbstractItemModel *model() const { return object<QAbstractItemModel>("dataModel"); }
+    QItemSelectionModel *selection() const
+    {
+        return object<QItemSelectionModel>("customTableView.dataSelectionModel");
+    }
+    QBarSeries *series() const { return object<QBarSeries>("graphsItem.series"); }
+    QBarCategoryAxis *categoryAxis() const
+    {
+        return object<QBarCategoryAxis>("graphsItem.categoryAxis");
+    }
+
+    void select(int topRow, int leftColumn, int bottomRow, int rightColumn) const
+    {
+        const QAbstractItemModel *m = model();
+        selection()->select(QItemSelection(m->index(topRow, leftColumn),
+                                           m->index(bottomRow, rightColumn)),
+                            QItemSelectionModel::ClearAndSelect);
+    }
+
+    // Scene rectangle of the item that expression names in the document of scope.
+    QRectF sceneRect(const QString &expression, QObject *scope = nullptr) const
+    {
+        auto *item = object<QQuickItem>(expression, scope);
+        if (!item)
+            return {};
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // Centre of a grid cell in window coordinates.
+    QPoint cellCentre(int row, int column) const
+    {
+        const QRectF rect = sceneRect(
+                QStringLiteral("tv.itemAtCell(Qt.point(%1, %2))").arg(column).arg(row),
+                tableView());
+        return rect.center().toPoint();
+    }
+
+    QStringList chipLabels() const
+    {
+        QStringList labels;
+        const int count = eval("labelRepeater.count", legend()).toInt();
+        for (int i = 0; i < count; ++i)
+            labels << eval(QStringLiteral("labelRepeater.itemAt(%1).children[0].text").arg(i),
+                           legend()).toString();
+        return labels;
+    }
+
+    QList<QColor> chipColors() const
+    {
+        QList<QColor> colors;
+        const int count = eval("labelRepeater.count", legend()).toInt();
+        for (int i = 0; i < count; ++i)
+            colors << toColor(eval(QStringLiteral("labelRepeater.itemAt(%1).color").arg(i), legend()));
+        return colors;
+    }
+
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
+
+QStringList labelsOf(const QBarSeries *series)
+{
+    QStringList labels;
+    for (const QBarSet *set : series->barSets())
+        labels << set->label();
+    return labels;
+}
+
+// Every text item under item whose text is text.
+QList<QQuickItem *> textItems(QQuickItem *item, const QString &text)
+{
+    QList<QQuickItem *> found;
+    if (item->inherits("QQuickText") && item->property("text").toString() == text)
+        found << item;
+    for (QQuickItem *child : item->childItems())
+        found << textItems(child, text);
+    return found;
+}
+
+// The bar delegates under item, in tree order.
+QList<QQuickItem *> barItems(QQuickItem *item)
+{
+    QList<QQuickItem *> found;
+    if (item->metaObject()->indexOfProperty("barColor") >= 0)
+        found << item;
+    for (QQuickItem *child : item->childItems())
+        found << barItems(child);
+    return found;
+}
+
+bool saveScreenshot(QQuickWindow *window, const QString &name)
+{
+    QDir().mkpath(SCREENSHOT_DIR);
+    return window->grabWindow().save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name));
+}
+
+// Tells the platform theme of a GNOME session that the desktop's GTK theme changed, as the
+// desktop's settings portal does; the theme takes the colour scheme from the theme's name.
+bool announceDesktopTheme(Qt::ColorScheme scheme)
+{
+    const QString name = scheme == Qt::ColorScheme::Dark ? QStringLiteral("Adwaita-dark")
+            : scheme == Qt::ColorScheme::Light ? QStringLiteral("Adwaita-light")
+                                               : QStringLiteral("Adwaita");
+    QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
+                                                     "org.freedesktop.portal.Settings",
+                                                     "SettingChanged");
+    signal << QStringLiteral("org.gnome.desktop.interface") << QStringLiteral("gtk-theme")
+           << QVariant::fromValue(QDBusVariant(name));
+    return QDBusConnection::sessionBus().send(signal);
+}
+
+} // namespace
+
+class TestViews : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Sets the desktop's colour scheme and waits until the application sees it.
+    bool setDesktopColorScheme(Qt::ColorScheme scheme);
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void scaleBeforeAWindowIsSet();
+    void scaleFollowsTheWindowShape_data();
+    void scaleFollowsTheWindowShape();
+    void tallWindowScalesTheLayout();
+
+    void startState();
+    void layoutAtTheStartSize();
+    void gridHidesTheNameRowAndColumn();
+    void columnHeaderLabelsSitInTheLowerRightCorner();
+    void fontsAreInterAtNormalWeight();
+
+    void categoriesOverTheMedalModel_data();
+    void categoriesOverTheMedalModel();
+    void headerListOverTheMedalModel();
+
+    void seriesColours();
+
+    void selectionToGraph_data();
+    void selectionToGraph();
+    void clearingTheSelectionEmptiesGraphAndLegend();
+    void newSelectionAfterClearingFillsTheGraphAgain();
+    void selectedCellsUseTheSelectionColour();
+    void mouseDragSelectsABlock_data();
+    void mouseDragSelectsABlock();
+
+    void barShadow_data();
+    void barShadow();
+
+    void legendChipsFollowTheSeries();
+    void legendScrollsOnlyVertically();
+    void labelColourChain();
+
+    void themeFromTheColourScheme_data();
+    void themeFromTheColourScheme();
+    void themeIsChosenOnceAtStart();
+
+    void screenshots_data();
+    void screenshots();
+};
+
+bool TestViews::setDesktopColorScheme(Qt::ColorScheme scheme)
+{
+    return announceDesktopTheme(scheme) && QTest::qWaitFor([scheme] { return QGuiApplication::styleHints()->colorScheme() == scheme; });
+}
+
+void TestViews::initTestCase()
+{
+    QVERIFY2(QDBusConnection::sessionBus().isConnected(), "needs a session bus of its own");
+    QVERIFY2(setDesktopColorScheme(Qt::ColorScheme::Dark), "the platform theme does not follow the portal");
+    QVERIFY(setDesktopColorScheme(Qt::ColorScheme::Unknown));
+}
+
+void TestViews::init()
+{
+    // The window and the test's own scripts run without a single warning.
+    QTest::failOnWarning(QRegularExpression(".*"));
+}
+
+void TestViews::cleanup()
+{
+    QVERIFY(setDesktopColorScheme(Qt::ColorScheme::Unknown));
+}
+
+void TestViews::scaleBeforeAWindowIsSet()
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport medrith\nQtObject { property real px: Units.px }",
+                      QUrl("qrc:/scale.qml"));
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    QCOMPARE(object->property("px").toReal(), 1.0);
+}
+
+void TestViews::scaleFollowsTheWindowShape_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("px");
+    QTest::newRow("start size") << QSize(1200, 720) << 1.0;
+    QTest::newRow("square") << QSize(800, 800) << 1.0;
+    QTest::newRow("wide") << QSize(1600, 400) << 1.0;
+    QTest::newRow("tall") << QSize(720, 1200) << 1200.0 / 720.0;
+    QTest::newRow("twice as tall") << QSize(500, 1000) << 2.0;
+}
+
+void TestViews::scaleFollowsTheWindowShape()
+{
+    QFETCH(QSize, size);
+    QFETCH(qreal, px);
+    MainWindow main;
+    QVERIFY(main.isReady());
+    main.window->resize(size);
+    // The size takes effect once the display server has applied it.
+    QTRY_COMPARE(main.eval("Units.px").toReal(), px);
+    QCOMPARE(main.window->size(), size);
+}
+
+void TestViews::tallWindowScalesTheLayout()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    main.window->resize(720, 1200);
+    const qreal px = 1200.0 / 720.0;
+    QTRY_COMPARE(main.eval("Units.px").toReal(), px);
+
+    QCOMPARE(main.sceneRect("dataView").width(), 400 * px);
+    const QRectF table = main.sceneRect("customTableView");
+    QCOMPARE(table.top(), 40.0); // the one unscaled margin
+    QCOMPARE(table.left(), 24 * px);
+    QCOMPARE(table.bottom(), 1200 - 294 * px);
+    const QRectF legend = main.sceneRect("legendItem");
+    QCOMPARE(legend.top(), table.bottom() + 70 * px);
+    QCOMPARE(legend.left(), 24 * px);
+
+    QObject *chart = main.object<QObject>("graphsItem.chartView");
+    QCOMPARE(chart->property("marginLeft").toReal(), 71 * px);
+    QCOMPARE(chart->property("marginRight").toReal(), 43 * px);
+    QCOMPARE(chart->property("marginTop").toReal(), 47 * px);
+    QCOMPARE(chart->property("marginBottom").toReal(), 80 * px);
+    QCOMPARE(main.eval("graphsItem.series.radius").toReal(), 20 * px);
+
+    QObject *table_ = main.tableView();
+    QTRY_COMPARE(main.eval("tv.rowHeight(1)", table_).toReal(), 31 * px);
+    QCOMPARE(main.eval("tv.columnWidth(1)", table_).toReal(), 63 * px);
+    QCOMPARE(main.eval("tv.width", table_).toReal(), 255 * px);
+    QCOMPARE(main.eval("tableviewItem.titleFont.pixelSize", table_).toInt(), int(16 * px));
+    QCOMPARE(main.eval("legendItem.labelFont.pixelSize", main.legend()).toInt(), int(10 * px));
+    // The grid's number keeps its unscaled offset and default font.
+    QCOMPARE(main.eval("tv.itemAtCell(Qt.point(1, 1)).children[0].leftPadding", table_).toReal(), 38.0);
+    QCOMPARE(main.eval("tv.itemAtCell(Qt.point(1, 1)).children[0].topPadding", table_).toReal(), 6.0);
+
+    // Back to landscape, back to 1.
+    main.window->resize(1200, 720);
+    QTRY_COMPARE(main.eval("Units.px").toReal(), 1.0);
+    QCOMPARE(main.sceneRect("dataView").width(), 400.0);
+}
+
+void TestViews::startState()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QCOMPARE(main.window->size(), QSize(1200, 720));
+    QCOMPARE(main.window->title(), QStringLiteral("Medrith Demo"));
+    QCOMPARE(main.model()->rowCount(), 94);
+    QCOMPARE(main.eval("hHeaderModel.count").toInt(), 5);
+    QCOMPARE(main.eval("hHeaderModel.get(0).display").toString(), QStringLiteral("Team"));
+    QCOMPARE(main.eval("customTableView.title").toString(), QStringLiteral("Medals"));
+    QVERIFY(main.categoryAxis()->categories().isEmpty());
+    QCOMPARE(main.series()->count(), 0);
+    QCOMPARE(main.eval("labelRepeater.count", main.legend()).toInt(), 0);
+    QCOMPARE(main.eval("title.text", main.legend()).toString(), QStringLiteral("Selected"));
+
+    auto *mapper = main.object<QBarModelMapper>("graphsItem.modelMapper");
+    QCOMPARE(mapper->model(), main.model());
+    QCOMPARE(mapper->series(), main.series());
+    QCOMPARE(mapper->firstBarSetSection(), -1);
+    QCOMPARE(mapper->lastBarSetSection(), -1);
+    QCOMPARE(mapper->first(), 0); // the mapper keeps first at 0 or more
+    QCOMPARE(mapper->count(), -1);
+    QCOMPARE(mapper->orientation(), Qt::Horizontal);
+
+    auto *axisY = main.object<QValueAxis>("graphsItem.chartView.axisY");
+    QCOMPARE(axisY->min(), 0.0);
+    QCOMPARE(axisY->max(), 35.0);
+    QCOMPARE(axisY->tickInterval(), 5.0);
+    QCOMPARE(axisY->subTickCount(), 4);
+    QCOMPARE(main.categoryAxis()->isSubGridVisible(), false);
+}
+
+void TestViews::layoutAtTheStartSize()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QObject *table = main.tableView();
+    QTRY_VERIFY(main.eval("tv.rows", table).toInt() > 0);
+
+    QCOMPARE(main.sceneRect("dataView"), QRectF(0, 0, 400, 720));
+    QCOMPARE(main.sceneRect("graphView"), QRectF(400, 0, 800, 720));
+    QCOMPARE(main.sceneRect("graphsItem.chartView"), QRectF(400, 0, 800, 720));
+    QCOMPARE(main.sceneRect("customTableView"), QRectF(24, 40, 376, 386));
+    QCOMPARE(main.sceneRect("legendItem").topLeft(), QPointF(24, 496));
+
+    // Inside the table block.
+    const QPointF origin(24, 40);
+    QCOMPARE(main.sceneRect("titleLabel", table), QRectF(origin + QPointF(8, 0), QSizeF(132, 16)));
+    QCOMPARE(main.sceneRect("hHeaderView", table), QRectF(origin + QPointF(91, 41), QSizeF(250, 31)));
+    QCOMPARE(main.sceneRect("vHeaderView", table), QRectF(origin + QPointF(0, 72), QSizeF(91, 310)));
+    QCOMPARE(main.sceneRect("tv", table), QRectF(origin + QPointF(91, 72), QSizeF(255, 310)));
+    const QRectF scrollBar = main.sceneRect("tv.ScrollBar.vertical", table);
+    QCOMPARE(scrollBar.left(), origin.x() + 362);
+    QCOMPARE(scrollBar.top(), origin.y() + 72);
+    QCOMPARE(scrollBar.bottom(), origin.y() + 382);
+    QCOMPARE(main.eval("tv.ScrollBar.vertical.parent === tableviewItem", table).toBool(), true);
+    QCOMPARE(main.eval("tv.ScrollBar.vertical.contentItem.opacity", table).toReal(), 1.0);
+    QCOMPARE(toColor(main.eval("tv.ScrollBar.vertical.contentItem.color", table)), QColor("#BEBEBE"));
+    QCOMPARE(toColor(main.eval("tv.ScrollBar.vertical.background.color", table)), QColor("#E3E3E3"));
+
+    // Ten rows of 31 are in view; the scroll bar moves grid and row header together.
+    QCOMPARE(main.eval("tv.bottomRow - tv.topRow + 1", table).toInt(), 10);
+    main.eval("tv.ScrollBar.vertical.position = 0.5", table);
+    QTRY_VERIFY(main.eval("tv.contentY", table).toReal() > 0);
+    QCOMPARE(main.eval("vHeaderView.contentY", table), main.eval("tv.contentY", table));
+}
+
+void TestViews::gridHidesTheNameRowAndColumn()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QObject *table = main.tableView();
+    QTRY_VERIFY(main.eval("tv.rows", table).toInt() > 0);
+
+    QCOMPARE(main.eval("tv.rows", table).toInt(), 94);
+    QCOMPARE(main.eval("tv.columns", table).toInt(), 5);
+    // Row 0 and column 0 take no space: the first count sits at the grid's top left corner.
+    QCOMPARE(main.sceneRect("tv.itemAtCell(Qt.point(1, 1))", table).topLeft(),
+             main.sceneRect("tv", table).topLeft());
+    QCOMPARE(main.sceneRect("vHeaderView.itemAtCell(Qt.point(0, 1))", table).topLeft(),
+             main.sceneRect("vHeaderView", table).topLeft());
+    QCOMPARE(main.sceneRect("hHeaderView.itemAtCell(Qt.point(1, 0))", table).topLeft(),
+             main.sceneRect("hHeaderView", table).topLeft());
+    for (int column = 1; column <= 4; ++column)
+        QCOMPARE(main.eval(QStringLiteral("tv.columnWidth(%1)").arg(column), table).toReal(), 63.0);
+    QCOMPARE(main.eval("tv.rowHeight(1)", table).toReal(), 31.0);
+    QCOMPARE(main.eval("vHeaderView.rowHeight(1)", table).toReal(), 31.0);
+    QCOMPARE(main.eval("vHeaderView.columnWidth(0)", table).toReal(), 91.0);
+    for (int column = 1; column <= 4; ++column)
+        QCOMPARE(main.eval(QStringLiteral("hHeaderView.columnWidth(%1)").arg(column), table).toReal(), 63.0);
+
+    QCOMPARE(main.eval("tv.itemAtCell(Qt.point(1, 1)).display", table).toString(), QStringLiteral("0"));
+    QCOMPARE(main.eval("vHeaderView.itemAtCell(Qt.point(0, 1)).display", table).toString(),
+             QStringLiteral("Argentina"));
+    QCOMPARE(main.eval("hHeaderView.itemAtCell(Qt.point(1, 0)).display", table).toString(),
+             QStringLiteral("Gold"));
+}
+
+void TestViews::columnHeaderLabelsSitInTheLowerRightCorner()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QObject *table = main.tableView();
+    const QStringList names = { "Gold", "Silver", "Bronze", "Total" };
+    for (int column = 1; column <= 4; ++column) {
+        const QString cell = QStringLiteral("hHeaderView.itemAtCell(Qt.point(%1, 0))").arg(column);
+        QTRY_VERIFY(main.object<QQuickItem>(cell, table));
+        const QRectF cellRect = main.sceneRect(cell, table);
+        const QRectF label = main.sceneRect(cell + ".children[0]", table);
+        QCOMPARE(main.eval(cell + ".children[0].text", table).toString(), names.at(column - 1));
+        QCOMPARE(label.right(), cellRect.right() - 2);
+        QCOMPARE(label.bottom(), cellRect.bottom() - 10);
+        QCOMPARE(toColor(main.eval(cell + ".children[0].color", table)), QColor("#595959"));
+    }
+    // Row-header cells: border in the border colour, name 8 from the left, 5 from the top.
+    const QString row = QStringLiteral("vHeaderView.itemAtCell(Qt.point(0, 1))");
+    QCOMPARE(toColor(main.eval(row + ".border.color", table)), QColor("#CDCDCD"));
+    QCOMPARE(main.eval(row + ".border.width", table).toReal(), 1.0);
+    QCOMPARE(main.eval(row + ".children[0].leftPadding", table).toReal(), 8.0);
+    QCOMPARE(main.eval(row + ".children[0].topPadding", table).toReal(), 5.0);
+    QCOMPARE(main.eval(row + ".children[0].elide", table).toInt(), int(Qt::ElideNone));
+}
+
+void TestViews::fontsAreInterAtNormalWeight()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    struct Case { QString expression; QObject *scope; int pixelSize; };
+    const QList<Case> cases = {
+        { "tableviewItem.titleFont", main.tableView(), 16 },
+        { "hHeaderView.itemAtCell(Qt.point(1, 0)).horizontalTitleFont", main.tableView(), 12 },
+        { "graphsItem.graphCategoryFont", main.graph(), 14 },
+        { "legendItem.titleFont", main.legend(), 12 },
+        { "legendItem.labelFont", main.legend(), 10 },
+    };
+    QTRY_VERIFY(main.object<QQuickItem>("hHeaderView.itemAtCell(Qt.point(1, 0))", main.tableView()));
+    for (const Case &c : cases) {
+        const QFont font = main.eval(c.expression, c.scope).value<QFont>();
+        QCOMPARE(font.family(), QStringLiteral("Inter"));
+        QCOMPARE(font.pixelSize(), c.pixelSize);
+        QCOMPARE(font.weight(), QFont::Normal);
+        QCOMPARE(font.bold(), false);
+        QCOMPARE(font.letterSpacing(), 0.0);
+    }
+}
+
+void TestViews::categoriesOverTheMedalModel_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("categories");
+    QTest::newRow("Gold and Silver") << 1 << 2 << QStringList{ "Gold medals", "Silver medals" };
+    QTest::newRow("Gold to Total")
+            << 1 << 4 << QStringList{ "Gold medals", "Silver medals", "Bronze medals", "Total medals" };
+    QTest::newRow("one column") << 3 << 1 << QStringList{ "Bronze medals" };
+    QTest::newRow("unset mapper") << -1 << -1 << QStringList{};
+    QTest::newRow("no columns") << 2 << 0 << QStringList{};
+}
+
+void TestViews::categoriesOverTheMedalModel()
+{
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(QStringList, categories);
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QVariant result;
+    QVERIFY(QMetaObject::invokeMethod(main.tableView(), "extractBarSetGategories",
+                                      Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, first),
+                                      Q_ARG(QVariant, count)));
+    QCOMPARE(result.toStringList(), categories);
+}
+
+void TestViews::headerListOverTheMedalModel()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QObject *table = main.tableView();
+
+    QVERIFY(QMetaObject::invokeMethod(table, "fillHorizontalHeaderModel", Q_ARG(QVariant, 0)));
+    QCOMPARE(main.eval("hHeaderModel.count").toInt(), 0);
+    QTRY_COMPARE(main.eval("hHeaderView.columns", table).toInt(), 0);
+
+    QVERIFY(QMetaObject::invokeMethod(table, "fillHorizontalHeaderModel", Q_ARG(QVariant, 5)));
+    QCOMPARE(main.eval("hHeaderModel.count").toInt(), 5);
+    const QStringList names = { "Team", "Gold", "Silver", "Bronze", "Total" };
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(main.eval(QStringLiteral("hHeaderModel.get(%1).display").arg(i)).toString(), names.at(i));
+    // Column 0 ("Team") is there but of no width: four labels show.
+    QTRY_COMPARE(main.eval("hHeaderView.columns", table).toInt(), 5);
+    int shown = 0;
+    for (int column = 0; column < 5; ++column) {
+        if (main.eval(QStringLiteral("hHeaderView.columnWidth(%1)").arg(column), table).toReal() > 0)
+            ++shown;
+    }
+    QCOMPARE(shown, 4);
+}
+
+void TestViews::seriesColours()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    const QVariantList all = main.eval("mainWindow.allSeriesColors").toList();
+    QCOMPARE(all.size(), 40);
+    QList<QColor> expected;
+    for (const QString &base : baseColors) expected << QColor(base);
+    for (const QString &base : baseColors) expected << lighter(QColor(base));
+    for (const QString &base : baseColors) expected << darker(QColor(base));
+    for (const QString &base : baseColors) expected << lighter(lighter(QColor(base)));
+    for (const QString &base : baseColors) expected << darker(darker(QColor(base)));
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(toColor(all.at(i)), expected.at(i));
+    QCOMPARE(toColor(all.at(8)), lighter(QColor("#99A500")));
+    QCOMPARE(toColor(all.at(39)), darker(darker(QColor("#4B523C"))));
+
+    for (const char *theme : { "themes.lightTheme.graphsTheme", "themes.darkTheme.graphsTheme" }) {
+        const QList<QColor> colors = main.object<QObject>(theme)->property("seriesColors").value<QList<QColor>>();
+        QCOMPARE(colors, expected);
+    }
+
+    // Bar sets take the colours in order.
+    main.select(1, 1, 10, 1);
+    QTRY_COMPARE(main.series()->legendData().size(), 10);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(main.series()->legendData().at(i).color, expected.at(i));
+}
+
+void TestViews::selectionToGraph_data()
+{
+    QTest::addColumn<QRect>("block"); // x = column, y = row, in model coordinates
+    QTest::addColumn<QStringList>("sets");
+    QTest::addColumn<QStringList>("categories");
+    QTest::newRow("Argentina to Austria, Gold to Bronze")
+            << QRect(QPoint(1, 1), QPoint(3, 4))
+            << QStringList{ "Argentina", "Armenia", "Australia", "Austria" }
+            << QStringList{ "Gold medals", "Silver medals", "Bronze medals" };
+    QTest::newRow("one cell") << QRect(2, 38, 1, 1) << QStringList{ "Hong Kong, China" }
+                              << QStringList{ "Silver medals" };
+    QTest::newRow("totals above the axis range")
+            << QRect(QPoint(4, 91), QPoint(4, 93))
+            << QStringList{ "United States of America", "Uzbekistan", "Venezuela" }
+            << QStringList{ "Total medals" };
+    QTest::newRow("all rows, all columns")
+            << QRect(QPoint(1, 1), QPoint(4, 93)) << QStringList{}
+            << QStringList{ "Gold medals", "Silver medals", "Bronze medals", "Total medals" };
+}
+
+void TestViews::selectionToGraph()
+{
+    QFETCH(QRect, block);
+    QFETCH(QStringList, sets);
+    QFETCH(QStringList, categories);
+    MainWindow main;
+    QVERIFY(main.isReady());
+    const QAbstractItemModel *model = main.model();
+
+    main.select(block.top(), block.left(), block.bottom(), block.right());
+    QBarSeries *series = main.series();
+    QTRY_COMPARE(series->count(), block.height());
+    if (!sets.isEmpty())
+        QCOMPARE(labelsOf(series), sets);
+    for (int i = 0; i < block.height(); ++i) {
+        const QBarSet *set = series->barSets().at(i);
+        QCOMPARE(set->label(), model->headerData(block.top() + i, Qt::Vertical).toString());
+        QVariantList values;
+        for (int column = block.left(); column <= block.right(); ++column)
+            values << double(model->index(block.top() + i, column).data().toInt());
+        QCOMPARE(set->values(), values);
+    }
+    QCOMPARE(main.categoryAxis()->categories(), categories);
+    auto *mapper = main.object<QBarModelMapper>("graphsItem.modelMapper");
+    QCOMPARE(mapper->first(), block.left());
+    QCOMPARE(mapper->count(), block.width());
+    QCOMPARE(mapper->firstBarSetSection(), block.top());
+    QCOMPARE(mapper->lastBarSetSection(), block.bottom());
+    QCOMPARE(main.object<QValueAxis>("graphsItem.chartView.axisY")->max(), 35.0);
+    QTRY_COMPARE(main.chipLabels(), labelsOf(series));
+}
+
+void TestViews::clearingTheSelectionEmptiesGraphAndLegend()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    main.select(1, 1, 4, 3);
+    QTRY_COMPARE(main.series()->count(), 4);
+    QTRY_COMPARE(main.chipLabels().size(), 4);
+
+    main.selection()->clearSelection();
+    QTRY_COMPARE(main.series()->count(), 0);
+    QVERIFY(main.categoryAxis()->categories().isEmpty());
+    QTRY_COMPARE(main.chipLabels(), QStringList{});
+    // The mapper keeps its last block.
+    auto *mapper = main.object<QBarModelMapper>("graphsItem.modelMapper");
+    QCOMPARE(mapper->first(), 1);
+    QCOMPARE(mapper->count(), 3);
+}
+
+void TestViews::newSelectionAfterClearingFillsTheGraphAgain()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    main.select(1, 1, 2, 2);
+    QTRY_COMPARE(main.series()->count(), 2);
+    main.selection()->clearSelection();
+    QTRY_COMPARE(main.series()->count(), 0);
+
+    main.select(5, 2, 7, 4);
+    QTRY_COMPARE(main.series()->count(), 3);
+    QCOMPARE(labelsOf(main.series()), (QStringList{ "Azerbaijan", "Bahamas", "Bahrain" }));
+    QCOMPARE(main.series()->barSets().at(0)->count(), 3);
+    QCOMPARE(main.categoryAxis()->categories(),
+             (QStringList{ "Silver medals", "Bronze medals", "Total medals" }));
+    QTRY_COMPARE(main.chipLabels(), (QStringList{ "Azerbaijan", "Bahamas", "Bahrain" }));
+}
+
+void TestViews::selectedCellsUseTheSelectionColour()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QObject *table = main.tableView();
+    const QString cell = "tv.itemAtCell(Qt.point(2, 3))";
+    QTRY_VERIFY(main.object<QQuickItem>(cell, table));
+    QCOMPARE(toColor(main.eval(cell + ".color", table)), QColor("#FCFCFC"));
+    main.select(3, 2, 3, 2);
+    QTRY_COMPARE(toColor(main.eval(cell + ".color", table)), QColor("#E3E3E3"));
+    main.selection()->clearSelection();
+    QTRY_COMPARE(toColor(main.eval(cell + ".color", table)), QColor("#FCFCFC"));
+}
+
+void TestViews::mouseDragSelectsABlock_data()
+{
+    QTest::addColumn<QPoint>("from"); // x = column, y = row
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("down and right") << QPoint(1, 1) << QPoint(3, 4);
+    QTest::newRow("up and left") << QPoint(3, 4) << QPoint(1, 1);
+    QTest::newRow("up and right") << QPoint(1, 4) << QPoint(3, 1);
+}
+
+void TestViews::mouseDragSelectsABlock()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QTRY_VERIFY(main.object<QQuickItem>("tv.itemAtCell(Qt.point(3, 4))", main.tableView()));
+
+    const QPoint start = main.cellCentre(from.y(), from.x());
+    const QPoint end = main.cellCentre(to.y(), to.x());
+    QTest::mousePress(main.window, Qt::LeftButton, Qt::NoModifier, start);
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(main.window, start + (end - start) * i / steps, 20);
+    QTest::mouseRelease(main.window, Qt::LeftButton, Qt::NoModifier, end, 20);
+
+    QTRY_COMPARE(main.series()->count(), 4);
+    QCOMPARE(labelsOf(main.series()), (QStringList{ "Argentina", "Armenia", "Australia", "Austria" }));
+    for (const QBarSet *set : main.series()->barSets())
+        QCOMPARE(set->count(), 3);
+    QCOMPARE(main.series()->barSets().at(3)->values(), (QVariantList{ 10.0, 0.0, 1.0 }));
+    QCOMPARE(main.categoryAxis()->categories(),
+             (QStringList{ "Gold medals", "Silver medals", "Bronze medals" }));
+    QTRY_COMPARE(main.chipLabels(), (QStringList{ "Argentina", "Armenia", "Australia", "Austria" }));
+    QCOMPARE(main.selection()->selectedIndexes().size(), 12);
+}
+
+void TestViews::barShadow_data()
+{
+    QTest::addColumn<QPoint>("cell"); // x = column, y = row
+    QTest::addColumn<bool>("tallerThan600");
+    QTest::newRow("Austria, Gold") << QPoint(1, 4) << false;
+    QTest::newRow("United States of America, Total") << QPoint(4, 91) << true;
+}
+
+void TestViews::barShadow()
+{
+    QFETCH(QPoint, cell);
+    QFETCH(bool, tallerThan600);
+    MainWindow main;
+    QVERIFY(main.isReady());
+    main.select(cell.y(), cell.x(), cell.y(), cell.x());
+    auto *chart = main.object<QQuickItem>("graphsItem.chartView");
+    QTRY_COMPARE(barItems(chart).size(), 1);
+    QQuickItem *bar = barItems(chart).constFirst();
+    QTRY_VERIFY(bar->height() > 0);
+    QCOMPARE(bar->height() > 600, tallerThan600);
+
+    const QList<QQuickItem *> parts = bar->childItems();
+    QCOMPARE(parts.size(), 2);
+    QQuickItem *shadow = parts.at(0);
+    QQuickItem *rectangle = parts.at(1);
+    QCOMPARE(rectangle->size(), bar->size());
+    QCOMPARE(rectangle->property("color").value<QColor>(), main.series()->legendData().constFirst().color);
+    QCOMPARE(rectangle->opacity(), 0.9);
+    QCOMPARE(rectangle->property("topLeftRadius").toReal(), 20.0);
+    QCOMPARE(rectangle->property("topRightRadius").toReal(), 20.0);
+    QCOMPARE(rectangle->property("bottomLeftRadius").toReal(), 0.0);
+    QCOMPARE(shadow->width(), 0.6 * bar->width());
+    QCOMPARE(shadow->height(), 0.9 * std::min(bar->height(), 600.0));
+    // Centred as the anchors place it, on whole pixels.
+    QVERIFY(qAbs(shadow->x() + shadow->width() / 2 - bar->width() / 2) <= 0.5);
+    QCOMPARE(shadow->y() + shadow->height(), bar->height());
+    QCOMPARE(shadow->property("blur").toReal(), 15.0);
+    QCOMPARE(shadow->opacity(), 0.4);
+    QCOMPARE(shadow->property("cached").toBool(), true);
+
+    // The bar lets the shadow show through: darker in the middle than near its sides, where
+    // the narrower shadow does not reach.
+    QTest::qWait(100);
+    const QImage image = main.window->grabWindow();
+    const qreal y = bar->height() - 20;
+    const QColor middle = image.pixelColor(bar->mapToScene(QPointF(bar->width() / 2, y)).toPoint());
+    const QColor side = image.pixelColor(bar->mapToScene(QPointF(6, y)).toPoint());
+    QVERIFY2(middle.lightness() < side.lightness() - 5,
+             qPrintable(QStringLiteral("%1 in the middle, %2 at the side").arg(middle.name(), side.name())));
+}
+
+void TestViews::legendChipsFollowTheSeries()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QObject *legend = main.legend();
+    QCOMPARE(main.eval("legendItem.series === graphsItem.series").toBool(), true);
+
+    main.select(38, 1, 38, 1);
+    QTRY_COMPARE(main.chipLabels(), QStringList{ "Hong Kong, China" });
+    QCOMPARE(main.chipColors(), QList<QColor>{ main.series()->legendData().constFirst().color });
+    // A chip is its label plus 12 of padding wide and 20 high, in the chip text colour.
+    const QString chip = "labelRepeater.itemAt(0)";
+    QCOMPARE(main.eval(chip + ".height", legend).toReal(), 20.0);
+    QCOMPARE(main.eval(chip + ".width", legend).toReal(),
+             main.eval(chip + ".children[0].contentWidth", legend).toReal() + 12);
+    QCOMPARE(toColor(main.eval(chip + ".children[0].color", legend)), QColor("#FCFCFC"));
+
+    main.select(10, 1, 12, 2);
+    QTRY_COMPARE(main.chipLabels(), (QStringList{ "Bermuda", "Botswana", "Brazil" }));
+    QList<QColor> colors;
+    for (const QLegendData &entry : main.series()->legendData())
+        colors << entry.color;
+    QCOMPARE(colors.size(), 3);
+    QCOMPARE(main.chipColors(), colors);
+
+    // Without a series the title stands alone.
+    main.eval("legendItem.series = null", legend);
+    QTRY_COMPARE(main.eval("labelRepeater.count", legend).toInt(), 0);
+    QVERIFY(main.object<QQuickItem>("title", legend)->isVisible());
+}
+
+void TestViews::legendScrollsOnlyVertically()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QObject *legend = main.legend();
+    main.select(1, 1, 93, 1);
+    QTRY_COMPARE(main.eval("labelRepeater.count", legend).toInt(), 93);
+    QTRY_VERIFY(main.eval("selectionFlickable.contentHeight", legend).toReal() > 200);
+    QCOMPARE(main.eval("selectionFlickable.height", legend).toReal(), 200.0);
+    QCOMPARE(main.eval("selectionFlickable.clip", legend).toBool(), true);
+    QVERIFY(main.eval("selectionLabels.width", legend).toReal() <= 240);
+    QCOMPARE(main.eval("selectionFlickable.width", legend),
+             main.eval("selectionFlickable.contentWidth", legend));
+
+    // Drag the chips up and to the left: they move up only.
+    const QRectF area = main.sceneRect("selectionFlickable", legend);
+    const QPoint start = area.center().toPoint();
+    const QPoint end = start + QPoint(-60, -120);
+    QTest::mousePress(main.window, Qt::LeftButton, Qt::NoModifier, start);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(main.window, start + (end - start) * i / 10, 20);
+    QTest::mouseRelease(main.window, Qt::LeftButton, Qt::NoModifier, end, 20);
+    QTRY_VERIFY(main.eval("selectionFlickable.contentY", legend).toReal() > 0);
+    QCOMPARE(main.eval("selectionFlickable.contentX", legend).toReal(), 0.0);
+    // Dragging over the legend selects nothing in the table.
+    QCOMPARE(main.series()->count(), 93);
+}
+
+void TestViews::labelColourChain()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    main.select(1, 1, 2, 2);
+    QTRY_COMPARE(main.series()->count(), 2);
+    auto *chart = main.object<QQuickItem>("graphsItem.chartView");
+    QTRY_COMPARE(textItems(chart, "Gold medals").size(), 1);
+    QQuickItem *gold = textItems(chart, "Gold medals").constFirst();
+    QCOMPARE(gold->property("color").value<QColor>(), QColor("#595959"));
+    const QFont font = gold->property("font").value<QFont>();
+    QCOMPARE(font.family(), QStringLiteral("Inter"));
+    QCOMPARE(font.pixelSize(), 14);
+    QCOMPARE(font.weight(), QFont::Normal);
+
+    // Setting the graph's one property recolours every category label.
+    main.eval("graphsItem.labelDelegateTextColor = 'red'");
+    QTRY_COMPARE(gold->property("color").value<QColor>(), QColor("red"));
+    QCOMPARE(textItems(chart, "Silver medals").constFirst()->property("color").value<QColor>(), QColor("red"));
+    QCOMPARE(main.eval("barCategoryAxis.labelDelegateTextColor", main.graph()).value<QColor>(), QColor("red"));
+
+    // A graph on its own keeps the view's default.
+    QQmlComponent component(&main.engine);
+    component.setData("import medrith\nGraph {}", QUrl("qrc:/graph.qml"));
+    std::unique_ptr<QObject> graph(component.create());
+    QVERIFY2(graph, qPrintable(component.errorString()));
+    QCOMPARE(graph->property("labelDelegateTextColor").value<QColor>(), QColor("green"));
+}
+
+void TestViews::themeFromTheColourScheme_data()
+{
+    QTest::addColumn<Qt::ColorScheme>("scheme");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("primaryText");
+    QTest::addColumn<QColor>("secondaryText");
+    QTest::addColumn<QColor>("selection");
+    QTest::addColumn<QColor>("border");
+    QTest::addColumn<QString>("graphsTheme");
+    QTest::newRow("light") << Qt::ColorScheme::Light << QColor("#FCFCFC") << QColor("#2D2D2D")
+                           << QColor("#595959") << QColor("#E3E3E3") << QColor("#CDCDCD")
+                           << "themes.lightTheme.graphsTheme";
+    QTest::newRow("dark") << Qt::ColorScheme::Dark << QColor("#1F1F1F") << QColor("#F2F2F2")
+                          << QColor("#AEAEAE") << QColor("#353535") << QColor("#3F3F3F")
+                          << "themes.darkTheme.graphsTheme";
+    QTest::newRow("no scheme") << Qt::ColorScheme::Unknown << QColor("#FCFCFC") << QColor("#2D2D2D")
+                               << QColor("#595959") << QColor("#E3E3E3") << QColor("#CDCDCD")
+                               << "themes.lightTheme.graphsTheme";
+}
+
+void TestViews::themeFromTheColourScheme()
+{
+    QFETCH(Qt::ColorScheme, scheme);
+    QFETCH(QColor, background);
+    QFETCH(QColor, primaryText);
+    QFETCH(QColor, secondaryText);
+    QFETCH(QColor, selection);
+    QFETCH(QColor, border);
+    QFETCH(QString, graphsTheme);
+
+    QVERIFY(setDesktopColorScheme(scheme));
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QObject *table = main.tableView();
+
+    QCOMPARE(toColor(main.eval("background.color")), background);
+    QCOMPARE(toColor(main.eval("customTableView.backgroundColor")), background);
+    QCOMPARE(toColor(main.eval("customTableView.primaryTextColor")), primaryText);
+    QCOMPARE(toColor(main.eval("customTableView.secondaryTextColor")), secondaryText);
+    QCOMPARE(toColor(main.eval("customTableView.selectionColor")), selection);
+    QCOMPARE(toColor(main.eval("customTableView.borderColor")), border);
+    QCOMPARE(toColor(main.eval("customTableView.scrollbarBackgroundColor")), QColor("#BEBEBE"));
+    QCOMPARE(toColor(main.eval("legendItem.titleTextColor")), secondaryText);
+    QCOMPARE(toColor(main.eval("legendItem.labelTextColor")), QColor("#FCFCFC"));
+    QCOMPARE(toColor(main.eval("graphsItem.labelDelegateTextColor")), secondaryText);
+    QCOMPARE(main.object<QObject>("graphsItem.theme"), main.object<QObject>(graphsTheme));
+    QCOMPARE(toColor(main.eval("graphsItem.theme.labelTextColor")), primaryText);
+    QCOMPARE(toColor(main.eval("graphsItem.theme.backgroundColor")), QColor(Qt::transparent));
+
+    // What the cells and headers draw.
+    QTRY_VERIFY(main.object<QQuickItem>("tv.itemAtCell(Qt.point(1, 1))", table));
+    QCOMPARE(toColor(main.eval("tv.itemAtCell(Qt.point(1, 1)).color", table)), background);
+    QCOMPARE(toColor(main.eval("tv.itemAtCell(Qt.point(1, 1)).children[0].color", table)), primaryText);
+    QCOMPARE(toColor(main.eval("titleLabel.color", table)), primaryText);
+    QCOMPARE(toColor(main.eval("vHeaderView.itemAtCell(Qt.point(0, 1)).children[0].color", table)), primaryText);
+    const QImage image = main.window->grabWindow();
+    QCOMPARE(image.pixelColor(600, 700), background);
+}
+
+void TestViews::themeIsChosenOnceAtStart()
+{
+    QVERIFY(setDesktopColorScheme(Qt::ColorScheme::Dark));
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QCOMPARE(toColor(main.eval("background.color")), QColor("#1F1F1F"));
+    QVERIFY(setDesktopColorScheme(Qt::ColorScheme::Light));
+    QTest::qWait(50);
+    QCOMPARE(toColor(main.eval("background.color")), QColor("#1F1F1F"));
+    QCOMPARE(toColor(main.eval("customTableView.primaryTextColor")), QColor("#F2F2F2"));
+}
+
+void TestViews::screenshots_data()
+{
+    QTest::addColumn<Qt::ColorScheme>("scheme");
+    QTest::addColumn<bool>("withSelection");
+    QTest::newRow("light") << Qt::ColorScheme::Light << false;
+    QTest::newRow("light-selection") << Qt::ColorScheme::Light << true;
+    QTest::newRow("dark") << Qt::ColorScheme::Dark << false;
+    QTest::newRow("dark-selection") << Qt::ColorScheme::Dark << true;
+}
+
+void TestViews::screenshots()
+{
+    QFETCH(Qt::ColorScheme, scheme);
+    QFETCH(bool, withSelection);
+    QVERIFY(setDesktopColorScheme(scheme));
+    MainWindow main;
+    QVERIFY(main.isReady());
+    if (withSelection) {
+        main.select(1, 1, 4, 3);
+        QTRY_COMPARE(main.series()->count(), 4);
+        QTRY_COMPARE(main.chipLabels().size(), 4);
+    }
+    QTest::qWait(200); // let the bars settle
+    QVERIFY(saveScreenshot(main.window, QStringLiteral("medrith-%1").arg(QTest::currentDataTag())));
+}
+
+QTEST_MAIN(TestViews)
+#include "tst_views.moc"
