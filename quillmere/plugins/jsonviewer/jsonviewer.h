@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vantrel.h>
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTreeView>
+
+class JsonTreeModel;
+
+// Shows a JSON document as a tree of keys and values.
+class JsonViewer : public Vantrel
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID VantrelInterface_iid FILE "jsonviewer.json")
+    Q_INTERFACES(Vantrel)
+
+public:
+    JsonViewer();
+
+    void init(QFile *file, QWidget *parent, QMainWindow *mainWindow) override;
+    QString viewerName() const override;
+    QByteArray saveState() const override;
+    bool restoreState(QByteArray state) override;
+    QStringList supportedMimeTypes() const override;
+    QStringList supportedExtensions() const override;
+    void cleanup() override;
+    bool printDocument(QPrinter *printer) const override;
+
+private:
+    void applyPendingScroll();
+
+    QPointer<QTreeView> m_tree;
+    QPointer<JsonTreeModel> m_model;
+    QJsonDocument m_document;
+    int m_pendingScroll = -1;
+};

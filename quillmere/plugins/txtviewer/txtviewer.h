@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vantrel.h>
+
+#include <QPlainTextEdit>
+#include <QPointer>
+
+
+
+// Shows a file as read-only plain text.
+class TxtViewer : public Vantrel
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID VantrelInterface_iid FILE "txtviewer.json")
+    Q_INTERFACES(Vantrel)
+
+public:
+    TxtViewer();
+
+    void init(QFile *file, QWidget *parent, QMainWindow *mainWindow) override;
+    QString viewerName() const override;
+    QByteArray saveState() const override;
+    bool restoreState(QByteArray state) override;
+    QStringList supportedMimeTypes() const override;
+    bool isDefaultViewer() const override { return true; }
+    void cleanup() override;
+    bool printDocument(QPrinter *printer) const override;
+
+private:
+    void applyPendingScroll();
+
+    QPointer<QPlainTextEdit> m_edit;
+    int m_pendingScroll = -1;
+};

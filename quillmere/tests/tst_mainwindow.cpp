@@ -1,0 +1,447 @@
+#include "boxcloser.h"
+#include "mainwindow.h"
+#include "testfiles.h"
+
+#include <translator.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+using Formats = QList<std::pair<QString, QByteArray>>; // in the data's order
+
+namespace {
+QByteArray pngBytes()
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startState();
+    void openFile_data();
+    void openFile();
+    void settingsWrittenOnClose();
+    void viewerStateSavedAndRestored();
+    void drop_data();
+    void drop();
+    void languageSwitchAndBack();
+    void recentActionPlural_data();
+    void recentActionPlural();
+    void screenshots();
+
+private:
+    void makeWindow();
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    template<typename T>
+    T *find(const char *name) const { return m_window->findChild<T *>(QLatin1StringView(name)); }
+    QString statusText() const { return m_window->statusBar()->currentMessage(); }
+    QWidget *viewerWidget() const { return find<QScrollArea>("scrollArea")->widget(); }
+    void switchLanguage(const char *action);
+
+    QTemporaryDir m_dir;
+    Translator m_translator;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QCoreApplication::setOrganizationName(u"Tervolde"_s);
+    QCoreApplication::setApplicationName(u"Quillmere"_s);
+    // The settings must go to this test's own store.
+    QVERIFY(QSettings().fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    m_translator.setBaseName(u"tamsk"_s);
+    m_translator.setLanguage(QLocale::English);
+    QVERIFY(m_translator.install());
+
+    QVERIFY(TestFiles::write(path(u"short.txt"_s), "Hello, viewer.\n"));
+    QVERIFY(TestFiles::write(path(u"long.txt"_s), TestFiles::numberedLines(2000)));
+    QVERIFY(TestFiles::write(path(u"other.txt"_s), TestFiles::numberedLines(1500)));
+    QVERIFY(TestFiles::write(path(u"doc.json"_s),
+                             R"({"name": "sample", "items": [1, 2, 3], "nested": {"ok": true}})"));
+    QVERIFY(TestFiles::write(path(u"broken.json"_s), R"({"name": "sample", "items": [1, 2)"));
+    QVERIFY(TestFiles::write(path(u"doc.pdf"_s), TestFiles::pdf(3, true)));
+    QVERIFY(TestFiles::write(path(u"corrupt.pdf"_s), "%PDF-1.4\nthis is not really a PDF\n"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(path(u"picture.png"_s)));
+    QVERIFY(QDir(m_dir.path()).mkdir(u"folder"_s));
+}
+
+void TestMainWindow::init()
+{
+    QSettings().clear();
+    QLocale::setDefault(QLocale(QLocale::English));
+    m_translator.setLanguage(QLocale::English);
+    m_translator.install();
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+}
+
+void TestMainWindow::makeWindow()
+{
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(m_translator);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestMainWindow::startState()
+{
+    makeWindow();
+    QVERIFY(m_window->hasPlugins());
+    QCOMPARE(statusText(), u"Available viewers: JsonViewer, PdfViewer, TxtViewer"_s);
+    QVERIFY(!find<QAction>("actionPrint")->isEnabled());
+    QCOMPARE(find<QTabWidget>("tabWidget")->currentIndex(), 0);
+    QCOMPARE(find<QAction>("actionRecent")->text(), u"&Recently opened..."_s);
+    QCOMPARE(m_window->windowTitle(), u"Quillmere Demo"_s);
+    QCOMPARE(m_window->size(), QSize(983, 602));
+}
+
+void TestMainWindow::openFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("widgetName");
+    QTest::addColumn<bool>("printable");
+    QTest::addColumn<QString>("status");  // start of the status-bar text after the open
+    QTest::addColumn<QString>("box");     // the fallback warning, if any
+
+    QTest::newRow("text") << u"short.txt"_s << true << u"txtViewerEdit"_s << true << QString()
+                          << QString();
+    QTest::newRow("json") << u"doc.json"_s << true << u"jsonViewerTree"_s << true << QString()
+                          << QString();
+    QTest::newRow("pdf") << u"doc.pdf"_s << true << u"pdfViewer"_s << true << QString()
+                         << QString();
+    QTest::newRow("missing") << u"missing.txt"_s << false << QString() << false
+                             << u"File %1 could not be opened"_s << QString();
+    QTest::newRow("invalid json") << u"broken.json"_s << true << u"jsonViewerTree"_s << false
+                                  << u"Invalid JSON at offset"_s << QString();
+    QTest::newRow("corrupt pdf") << u"corrupt.pdf"_s << true << u"pdfViewer"_s << false
+                                 << u"Cannot open"_s << QString();
+    QTest::newRow("image falls back") << u"picture.png"_s << true << u"txtViewerEdit"_s << true
+                                      << QString()
+                                      << u"Mime type image/png not supported. Falling back to TxtViewer."_s;
+    QTest::newRow("directory") << u"folder"_s << true << u"txtViewerEdit"_s << false
+                               << u"Cannot read"_s
+                               << u"Mime type inode/directory not supported. Falling back to TxtViewer."_s;
+}
+
+void TestMainWindow::openFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, opened);
+    QFETCH(QString, widgetName);
+    QFETCH(bool, printable);
+    QFETCH(QString, status);
+    QFETCH(QString, box);
+
+    makeWindow();
+    m_window->statusBar()->clearMessage();
+    const QString fileName = path(name);
+    BoxCloser closer;
+    QCOMPARE(m_window->openFile(fileName), opened);
+    QCOMPARE(closer.texts, box.isEmpty() ? QStringList() : QStringList{box});
+
+    const QString expectedStatus = status.contains("%1"_L1)
+            ? status.arg(QDir::toNativeSeparators(fileName)) : status;
+    if (expectedStatus.isEmpty())
+        QCOMPARE(statusText(), QString());
+    else
+        QVERIFY2(statusText().startsWith(expectedStatus), qPrintable(statusText()));
+    QCOMPARE(find<QAction>("actionPrint")->isEnabled(), printable);
+
+    if (!opened) {
+        QCOMPARE(viewerWidget()->objectName(), u"scrollAreaWidgetContents"_s);
+        return;
+    }
+    QCOMPARE(viewerWidget()->objectName(), widgetName);
+}
+
+void TestMainWindow::settingsWrittenOnClose()
+{
+    makeWindow();
+    QVERIFY(m_window->openFile(path(u"short.txt"_s)));
+    QVERIFY(m_window->openFile(path(u"doc.json"_s)));
+    QVERIFY(!m_window->openFile(path(u"missing.txt"_s)));
+    m_window.reset();
+
+    QSettings settings;
+    QCOMPARE(settings.value("WorkingDir").toString(), QDir(m_dir.path()).absolutePath());
+    QVERIFY(!settings.value("MainWindow").toByteArray().isEmpty());
+    QCOMPARE(settings.value("RecentFiles/maxFiles").toLongLong(), 10);
+    QCOMPARE(settings.value("RecentFiles/fileNames/size").toInt(), 2);
+    QCOMPARE(settings.value("RecentFiles/fileNames/1/file").toString(), path(u"doc.json"_s));
+    QCOMPARE(settings.value("RecentFiles/fileNames/2/file").toString(), path(u"short.txt"_s));
+    // The viewer current at exit keeps no state; the one before does.
+    QVERIFY(settings.contains("Viewers/TxtViewer"));
+    QVERIFY(!settings.contains("Viewers/JsonViewer"));
+
+    // The next window reads the list back and shows it in its menu.
+    makeWindow();
+    QMenu *menu = find<QAction>("actionRecent")->menu();
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().at(0)->text(), path(u"doc.json"_s));
+    QSignalSpy opened(menu, SIGNAL(fileOpened(QString)));
+    menu->actions().at(1)->trigger();
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(viewerWidget()->objectName(), u"txtViewerEdit"_s);
+    QCOMPARE(menu->actions().at(0)->text(), path(u"short.txt"_s));
+}
+
+void TestMainWindow::viewerStateSavedAndRestored()
+{
+    // A state stored by an earlier run is applied to the next text document.
+    {
+        QByteArray state;
+        QDataStream out(&state, QIODevice::WriteOnly);
+        out << quint8(1) << qint32(400);
+        QSettings().setValue("Viewers/TxtViewer", state);
+    }
+    makeWindow();
+    QVERIFY(m_window->openFile(path(u"long.txt"_s)));
+    auto *edit = qobject_cast<QPlainTextEdit *>(viewerWidget());
+    QVERIFY(edit);
+    QTRY_COMPARE(edit->verticalScrollBar()->value(), 400);
+
+    // Leaving the viewer stores its state under its name.
+    edit->verticalScrollBar()->setValue(123);
+    QVERIFY(m_window->openFile(path(u"doc.json"_s)));
+    {
+        const QByteArray state = QSettings().value("Viewers/TxtViewer").toByteArray();
+        QDataStream in(state);
+        quint8 version = 0;
+        qint32 scroll = 0;
+        in >> version >> scroll;
+        QCOMPARE(scroll, 123);
+    }
+    // ...and gets it back for the next file it opens.
+    QVERIFY(m_window->openFile(path(u"other.txt"_s)));
+    edit = qobject_cast<QPlainTextEdit *>(viewerWidget());
+    QVERIFY(edit);
+    QTRY_COMPARE(edit->verticalScrollBar()->value(), 123);
+    QVERIFY(edit->toPlainText().startsWith("Line 1 of the sample text"_L1));
+    QVERIFY(edit->toPlainText().contains("Line 1500 of"_L1));
+}
+
+void TestMainWindow::drop_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<Formats>("formats");
+    QTest::addColumn<bool>("image");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("widgetName");
+    QTest::addColumn<bool>("addedToRecent");
+    QTest::addColumn<QString>("box");
+
+    const QString tree = u"jsonViewerTree"_s;
+    const QString text = u"txtViewerEdit"_s;
+    const QUrl local = QUrl::fromLocalFile(path(u"doc.json"_s));
+    const QUrl remote(u"https://example.com/data.json"_s);
+
+    QTest::newRow("local file") << QList<QUrl>{local} << Formats{} << false << true << tree
+                                << true << QString();
+    QTest::newRow("missing local, then existing")
+            << QList<QUrl>{QUrl::fromLocalFile(path(u"gone.json"_s)), local} << Formats{}
+            << false << true << tree << true << QString();
+    QTest::newRow("remote link with its text")
+            << QList<QUrl>{remote} << Formats{{u"text/plain"_s, remote.toString().toUtf8()}}
+            << false << true << text << false << QString();
+    QTest::newRow("text starting with [")
+            << QList<QUrl>{} << Formats{{u"text/plain"_s, "  \n[1, 2, 3]\n"}} << false << true
+            << tree << false << QString();
+    QTest::newRow("text starting with {")
+            << QList<QUrl>{} << Formats{{u"text/plain"_s, "{\"a\": 1}"}} << false << true
+            << tree << false << QString();
+    QTest::newRow("plain text") << QList<QUrl>{} << Formats{{u"text/plain"_s, "just words"}}
+                                << false << true << text << false << QString();
+    QTest::newRow("json format") << QList<QUrl>{}
+                                 << Formats{{u"application/json"_s, "[true]"}} << false << true
+                                 << tree << false << QString();
+    QTest::newRow("image with text")
+            << QList<QUrl>{} << Formats{{u"text/plain"_s, "[1]"}, {u"image/png"_s, pngBytes()}}
+            << true << true << text
+            << false << u"Mime type image/png not supported. Falling back to TxtViewer."_s;
+    QTest::newRow("nothing usable")
+            << QList<QUrl>{} << Formats{{u"application/x-unknown"_s, "data"}} << false
+            << false << u"scrollAreaWidgetContents"_s << false << QString();
+    QTest::newRow("empty text") << QList<QUrl>{} << Formats{{u"text/plain"_s, ""}} << false
+                                << false << u"scrollAreaWidgetContents"_s << false << QString();
+}
+
+void TestMainWindow::drop()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(Formats, formats);
+    QFETCH(bool, image);
+    QFETCH(bool, accepted);
+    QFETCH(QString, widgetName);
+    QFETCH(bool, addedToRecent);
+    QFETCH(QString, box);
+
+    makeWindow();
+    QMimeData data;
+    if (!urls.isEmpty())
+        data.setUrls(urls); // also sets the links as "text/plain"
+    if (image) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        data.setImageData(picture);
+    }
+    for (const auto &[format, bytes] : std::as_const(formats))
+        data.setData(format, bytes);
+
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(m_window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+
+    BoxCloser closer;
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(m_window.get(), &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+    QCOMPARE(viewerWidget()->objectName(), widgetName);
+    QCOMPARE(closer.texts, box.isEmpty() ? QStringList() : QStringList{box});
+
+    QSettings settings;
+    m_window.reset();
+    const bool inRecent = QSettings().value("RecentFiles/fileNames/size").toInt() > 0;
+    QCOMPARE(inRecent, addedToRecent);
+}
+
+void TestMainWindow::switchLanguage(const char *action)
+{
+    find<QAction>(action)->trigger();
+    // The toolkit delivers the language change through the event loop.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void TestMainWindow::languageSwitchAndBack()
+{
+    makeWindow();
+    QVERIFY(m_window->openFile(path(u"short.txt"_s)));
+    QCOMPARE(find<QAction>("actionRecent")->text(), u"Recent file"_s);
+
+    switchLanguage("actionDeutsch");
+    QTRY_COMPARE(m_window->windowTitle(), u"Quillmere-Demo"_s);
+    auto *open = find<QAction>("actionOpen");
+    QCOMPARE(open->text(), u"&Öffnen"_s);
+    QCOMPARE(open->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QCOMPARE(open->shortcut().toString(QKeySequence::NativeText), u"Strg+O"_s);
+    QCOMPARE(find<QAction>("actionForward")->shortcut(), QKeySequence(Qt::Key_Right));
+    QCOMPARE(find<QAction>("actionBack")->shortcut(), QKeySequence(Qt::Key_Left));
+    QCOMPARE(find<QAction>("actionExit")->iconText(), u"&Beenden"_s);
+    QCOMPARE(find<QAction>("actionAbout")->toolTip(), u"Informationen über die Quillmere-Demo anzeigen."_s);
+    QCOMPARE(find<QAction>("actionRecent")->text(), u"&Zuletzt geöffnet..."_s);
+    auto *tabs = find<QTabWidget>("tabWidget");
+    QCOMPARE(tabs->tabText(0), u"Seiten"_s);
+    QCOMPARE(tabs->tabText(1), u"Lesezeichen"_s);
+    QCOMPARE(find<QMenu>("qtFileMenu")->title(), u"&Datei"_s);
+    QCOMPARE(find<QToolBar>("mainToolBar")->windowTitle(), u"Werkzeugleiste"_s);
+    QCOMPARE(statusText(), QString());
+
+    // Texts of the window itself follow the language too.
+    QVERIFY(!m_window->openFile(path(u"missing.txt"_s)));
+    QCOMPARE(statusText(), u"Datei %1 konnte nicht geöffnet werden"_s.arg(
+                                   QDir::toNativeSeparators(path(u"missing.txt"_s))));
+
+    switchLanguage("actionEnglish");
+    QTRY_COMPARE(m_window->windowTitle(), u"Quillmere Demo"_s);
+    QCOMPARE(open->text(), u"&Open"_s);
+    QCOMPARE(open->shortcut().toString(QKeySequence::NativeText), u"Ctrl+O"_s);
+    QCOMPARE(tabs->tabText(0), u"Pages"_s);
+    QCOMPARE(find<QAction>("actionRecent")->text(), u"&Recently opened..."_s);
+    QCOMPARE(find<QMenu>("menuHelp")->title(), u"Help"_s);
+    QCOMPARE(statusText(), QString());
+}
+
+void TestMainWindow::recentActionPlural_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("expected");
+    const QStringList one{u"short.txt"_s};
+    const QStringList three{u"short.txt"_s, u"doc.json"_s, u"long.txt"_s};
+    QTest::newRow("English, one") << false << one << u"Recent file"_s;
+    QTest::newRow("English, three") << false << three << u"3 recent files"_s;
+    QTest::newRow("German, one") << true << one << u"letzte Datei"_s;
+    QTest::newRow("German, three") << true << three << u"3 letzte Dateien"_s;
+}
+
+void TestMainWindow::recentActionPlural()
+{
+    QFETCH(bool, german);
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+
+    makeWindow();
+    if (german)
+        switchLanguage("actionDeutsch");
+    for (const QString &name : std::as_const(files))
+        QVERIFY(m_window->openFile(path(name)));
+    QCOMPARE(find<QAction>("actionRecent")->text(), expected);
+}
+
+void TestMainWindow::screenshots()
+{
+    const QString out = qEnvironmentVariable("QUILLMERE_TEST_WORK", QDir::tempPath());
+    QDir().mkpath(out);
+    makeWindow();
+    const QStringList files{u"long.txt"_s, u"doc.json"_s, u"doc.pdf"_s};
+    for (const QString &name : files) {
+        QVERIFY(m_window->openFile(path(name)));
+        if (auto *tree = qobject_cast<QTreeView *>(viewerWidget()))
+            tree->expandAll();
+        QTest::qWait(300);
+        const QImage shot = m_window->grab().toImage();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(QDir(out).filePath(QFileInfo(name).suffix() + u"-window.png"_s)));
+    }
+    // The PDF shows its bookmarks and pages in the side tabs.
+    auto *tabs = find<QTabWidget>("tabWidget");
+    QVERIFY(tabs->isVisible());
+    auto *bookmarks = tabs->widget(1)->findChild<QTreeView *>();
+    QVERIFY(bookmarks);
+    QCOMPARE(bookmarks->model()->rowCount(), 3);
+    QCOMPARE(bookmarks->model()->index(0, 0).data().toString(), u"Chapter 1"_s);
+    QCOMPARE(tabs->currentIndex(), 1);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,304 @@
+#include "testfiles.h"
+
+#include <vantrel.h>
+
+#include <QDataStream>
+#include <QDialog>
+#include <QDir>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPdfDocument>
+#include <QPluginLoader>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The real viewer plug-ins, loaded on their own: content, printing to PDF,
+// state and malformed input.
+class TestViewers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void print_data();
+    void print();
+    void printDialogCanceled();
+    void malformed_data();
+    void malformed();
+    void pdfStateRoundTrip();
+    void pdfNavigation();
+
+private:
+    Vantrel *load(const QString &plugin);
+    Vantrel *open(const QString &plugin, const QString &fileName, const QByteArray &content);
+    static QStringList messages(const QSignalSpy &spy);
+
+    QTemporaryDir m_dir;
+    QMainWindow m_window;
+    QWidget m_display;
+    QAction m_back;
+    QAction m_forward;
+    QAction m_help;
+    QTabWidget m_tabs;
+    QList<Vantrel *> m_open;
+};
+
+void TestViewers::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_tabs.addTab(new QWidget, u"Pages"_s);
+    m_tabs.addTab(new QWidget, u"Bookmarks"_s);
+}
+
+void TestViewers::cleanup()
+{
+    for (Vantrel *viewer : std::as_const(m_open))
+        viewer->cleanup();
+    m_open.clear();
+}
+
+void TestViewers::cleanupTestCase()
+{
+    // Viewers must go while the application still exists.
+    for (const QString &plugin : {u"txtviewer"_s, u"jsonviewer"_s, u"pdfviewer"_s})
+        delete load(plugin);
+}
+
+Vantrel *TestViewers::load(const QString &plugin)
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(u"../plugins/lib%1.so"_s.arg(plugin));
+    QPluginLoader loader(path);
+    auto *viewer = qobject_cast<Vantrel *>(loader.instance());
+    if (!viewer)
+        qWarning() << loader.errorString();
+    return viewer;
+}
+
+Vantrel *TestViewers::open(const QString &plugin, const QString &fileName,
+                           const QByteArray &content)
+{
+    Vantrel *viewer = load(plugin);
+    if (!viewer)
+        return nullptr;
+    const QString path = m_dir.filePath(fileName);
+    if (!TestFiles::write(path, content))
+        return nullptr;
+    viewer->init(new QFile(path), &m_display, &m_window);
+    m_open.append(viewer);
+    return viewer;
+}
+
+QStringList TestViewers::messages(const QSignalSpy &spy)
+{
+    QStringList texts;
+    for (const QList<QVariant> &args : spy)
+        texts.append(args.at(0).toString());
+    return texts;
+}
+
+void TestViewers::print_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("minPages");
+    QTest::addColumn<int>("maxPages");
+    QTest::addColumn<QString>("firstText"); // on the first page
+    QTest::addColumn<QString>("lastText");  // on the last page
+
+    QTest::newRow("short text") << u"txtviewer"_s << u"short.txt"_s
+                                << QByteArray("A single line.\n") << 1 << 1
+                                << u"A single line."_s << u"A single line."_s;
+    QTest::newRow("long text") << u"txtviewer"_s << u"long.txt"_s
+                               << TestFiles::numberedLines(300) << 2 << 20
+                               << u"Line 1 of"_s << u"Line 300 of"_s;
+    QTest::newRow("json") << u"jsonviewer"_s << u"doc.json"_s
+                          << QByteArray(R"({"name": "sample", "items": [1, 2, 3]})") << 1 << 1
+                          << u"\"name\""_s << u"\"items\""_s;
+    QTest::newRow("pdf") << u"pdfviewer"_s << u"doc.pdf"_s << TestFiles::pdf(3, false) << 3 << 3
+                         << QString() << QString();
+}
+
+void TestViewers::print()
+{
+    QFETCH(QString, plugin);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(int, minPages);
+    QFETCH(int, maxPages);
+    QFETCH(QString, firstText);
+    QFETCH(QString, lastText);
+
+    Vantrel *viewer = open(plugin, fileName, content);
+    QVERIFY(viewer);
+    QSignalSpy enabled(viewer, &Vantrel::printingEnabledChanged);
+    QSignalSpy status(viewer, &Vantrel::showMessage);
+    viewer->initViewer(&m_back, &m_forward, &m_help, &m_tabs);
+    QVERIFY(viewer->hasContent());
+    QCOMPARE(enabled.size(), 1);
+    QCOMPARE(enabled.at(0).at(0).toBool(), true);
+
+    const QString output = m_dir.filePath(fileName + u".printed.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(output);
+    QVERIFY(viewer->printTo(&printer));
+    QCOMPARE(messages(status), (QStringList{u"Printing active."_s, u"Printing completed."_s}));
+
+    QPdfDocument printed;
+    QCOMPARE(printed.load(output), QPdfDocument::Error::None);
+    QVERIFY2(printed.pageCount() >= minPages && printed.pageCount() <= maxPages,
+             QByteArray::number(printed.pageCount()));
+    if (!firstText.isEmpty()) {
+        QVERIFY(printed.getAllText(0).text().contains(firstText));
+        QVERIFY(printed.getAllText(printed.pageCount() - 1).text().contains(lastText));
+    }
+}
+
+void TestViewers::printDialogCanceled()
+{
+    Vantrel *viewer = open(u"txtviewer"_s, u"dialog.txt"_s, "Some text\n");
+    QVERIFY(viewer);
+    viewer->initViewer(&m_back, &m_forward, &m_help, &m_tabs);
+    QSignalSpy status(viewer, &Vantrel::showMessage);
+    bool sawDialog = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+            sawDialog = dialog->windowTitle() == "Print Document"_L1;
+            dialog->reject();
+        }
+    });
+    closer.start(50);
+    viewer->print();
+    QVERIFY(sawDialog);
+    QCOMPARE(messages(status), QStringList{u"Printing canceled!"_s});
+}
+
+void TestViewers::malformed_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("invalid json") << u"jsonviewer"_s << u"bad.json"_s
+                                  << QByteArray(R"({"a": [1, 2)") << u"Invalid JSON at offset"_s;
+    QTest::newRow("empty json") << u"jsonviewer"_s << u"empty.json"_s << QByteArray()
+                                << u"Invalid JSON at offset"_s;
+    QTest::newRow("corrupt pdf") << u"pdfviewer"_s << u"bad.pdf"_s
+                                 << QByteArray("%PDF-1.7\n1 0 obj <<") << u"Cannot open"_s;
+    QTest::newRow("truncated pdf") << u"pdfviewer"_s << u"cut.pdf"_s
+                                   << TestFiles::pdf(2, true).left(120) << u"Cannot open"_s;
+    QTest::newRow("empty pdf") << u"pdfviewer"_s << u"empty.pdf"_s << QByteArray()
+                               << u"Cannot open"_s;
+}
+
+void TestViewers::malformed()
+{
+    QFETCH(QString, plugin);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    Vantrel *viewer = open(plugin, fileName, content);
+    QVERIFY(viewer);
+    QVERIFY(viewer->widget());
+    QSignalSpy status(viewer, &Vantrel::showMessage);
+    QSignalSpy enabled(viewer, &Vantrel::printingEnabledChanged);
+    viewer->initViewer(&m_back, &m_forward, &m_help, &m_tabs);
+    QVERIFY(!viewer->hasContent());
+    QCOMPARE(enabled.size(), 1);
+    QCOMPARE(enabled.at(0).at(0).toBool(), false);
+    QCOMPARE(status.size(), 1);
+    QVERIFY2(status.at(0).at(0).toString().startsWith(message),
+             qPrintable(status.at(0).at(0).toString()));
+
+    status.clear();
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_dir.filePath(fileName + u".printed.pdf"_s));
+    QVERIFY(!viewer->printTo(&printer));
+    QCOMPARE(messages(status), QStringList{u"No content to print."_s});
+}
+
+void TestViewers::pdfStateRoundTrip()
+{
+    Vantrel *viewer = open(u"pdfviewer"_s, u"state.pdf"_s, TestFiles::pdf(4, false));
+    QVERIFY(viewer);
+    viewer->initViewer(&m_back, &m_forward, &m_help, &m_tabs);
+    QByteArray state;
+    {
+        QDataStream out(&state, QIODevice::WriteOnly);
+        out << quint8(1) << double(2.0) << qint32(2);
+    }
+    QVERIFY(viewer->restoreState(state));
+    QCOMPARE(viewer->saveState(), state);
+
+    // Out-of-range values are clamped; garbage is refused.
+    QByteArray wild;
+    {
+        QDataStream out(&wild, QIODevice::WriteOnly);
+        out << quint8(1) << double(1e9) << qint32(99);
+    }
+    QVERIFY(viewer->restoreState(wild));
+    QByteArray expected;
+    {
+        QDataStream out(&expected, QIODevice::WriteOnly);
+        out << quint8(1) << double(10.0) << qint32(3);
+    }
+    QCOMPARE(viewer->saveState(), expected);
+    QVERIFY(!viewer->restoreState("garbage"));
+    QCOMPARE(viewer->saveState(), expected);
+}
+
+void TestViewers::pdfNavigation()
+{
+    Vantrel *viewer = open(u"pdfviewer"_s, u"nav.pdf"_s, TestFiles::pdf(3, true));
+    QVERIFY(viewer);
+    viewer->initViewer(&m_back, &m_forward, &m_help, &m_tabs);
+    QVERIFY(!m_back.isEnabled());
+    QVERIFY(!m_forward.isEnabled());
+    QVERIFY(m_tabs.isVisibleTo(&m_tabs) || !m_tabs.isHidden());
+    QCOMPARE(m_tabs.currentIndex(), 1);
+
+    auto *zoomIn = viewer->widget()->findChild<QAction *>(u"actionZoomIn"_s);
+    QVERIFY(zoomIn);
+    zoomIn->trigger();
+    QDataStream in(viewer->saveState());
+    quint8 version = 0;
+    double zoom = 0;
+    in >> version >> zoom;
+    QCOMPARE(zoom, 1.25);
+
+    // Jumping through the page list makes "Back" available.
+    auto *pages = m_tabs.widget(0)->findChild<QListWidget *>();
+    QVERIFY(pages);
+    QCOMPARE(pages->count(), 3);
+    pages->setCurrentRow(2);
+    QVERIFY(m_back.isEnabled());
+    m_back.trigger();
+    QVERIFY(m_forward.isEnabled());
+
+    // Cleaning up removes the viewer's side-tab widgets and its hold on the actions.
+    viewer->cleanup();
+    m_open.removeAll(viewer);
+    QVERIFY(!m_tabs.widget(0)->findChild<QListWidget *>());
+    m_forward.setEnabled(false);
+    m_back.setEnabled(true);
+    m_back.trigger();
+    QVERIFY(!m_forward.isEnabled());
+}
+
+QTEST_MAIN(TestViewers)
+#include "tst_viewers.moc"
