@@ -1,19 +1,16 @@
 #include "jsonviewer.h"
 #include "jsontreemodel.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonParseError>
 #include <QPrinter>
-#include <QScrollBar>
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr quint8 stateVersion = 1;
 constexpr int maxExpandedTopLevel = 100;
 }
 
@@ -37,7 +34,6 @@ QStringList JsonViewer::supportedExtensions() const
 void JsonViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
 {
     Vantrel::init(file, parent, mainWindow);
-    m_pendingScroll = -1;
     m_document = {};
 
     m_model = new JsonTreeModel(this);
@@ -50,8 +46,7 @@ void JsonViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
     // The model lives as long as the tree that shows it.
     m_model->setParent(m_tree);
     setWidget(m_tree);
-    connect(m_tree->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            &JsonViewer::applyPendingScroll);
+    m_scroll.attach(m_tree);
 
     if (!file->isOpen() && !file->open(QIODevice::ReadOnly)) {
         statusMessage(tr("Cannot read %1: %2")
@@ -78,39 +73,18 @@ void JsonViewer::cleanup()
     m_tree = nullptr;
     m_model = nullptr;
     m_document = {};
-    m_pendingScroll = -1;
+    m_scroll.detach();
     Vantrel::cleanup();
 }
 
 QByteArray JsonViewer::saveState() const
 {
-    QByteArray state;
-    QDataStream out(&state, QIODevice::WriteOnly);
-    out << stateVersion << qint32(m_tree ? m_tree->verticalScrollBar()->value() : 0);
-    return state;
+    return m_scroll.save();
 }
 
 bool JsonViewer::restoreState(QByteArray state)
 {
-    QDataStream in(state);
-    quint8 version = 0;
-    qint32 scroll = 0;
-    in >> version >> scroll;
-    if (in.status() != QDataStream::Ok || version != stateVersion || scroll < 0)
-        return false;
-    m_pendingScroll = scroll;
-    applyPendingScroll();
-    return true;
-}
-
-void JsonViewer::applyPendingScroll()
-{
-    if (!m_tree || m_pendingScroll < 0)
-        return;
-    QScrollBar *bar = m_tree->verticalScrollBar();
-    bar->setValue(m_pendingScroll);
-    if (bar->value() == m_pendingScroll)
-        m_pendingScroll = -1;
+    return m_scroll.restore(state);
 }
 
 bool JsonViewer::printDocument(QPrinter *printer) const

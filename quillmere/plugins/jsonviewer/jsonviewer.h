@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scrollstate.h"
+
 #include <vantrel.h>
 
 #include <QJsonDocument>
@@ -28,10 +30,8 @@ public:
     bool printDocument(QPrinter *printer) const override;
 
 private:
-    void applyPendingScroll();
-
     QPointer<QTreeView> m_tree;
     QPointer<JsonTreeModel> m_model;
     QJsonDocument m_document;
-    int m_pendingScroll = -1;
+    ScrollState m_scroll;
 };

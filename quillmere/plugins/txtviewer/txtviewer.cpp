@@ -1,18 +1,12 @@
 #include "txtviewer.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-constexpr quint8 stateVersion = 1;
-}
 
 TxtViewer::TxtViewer() = default;
 
@@ -29,7 +23,6 @@ QStringList TxtViewer::supportedMimeTypes() const
 void TxtViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
 {
     Vantrel::init(file, parent, mainWindow);
-    m_pendingScroll = -1;
 
     m_edit = new QPlainTextEdit;
     m_edit->setObjectName(u"txtViewerEdit"_s);
@@ -37,8 +30,7 @@ void TxtViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
     m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     setWidget(m_edit);
-    connect(m_edit->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            &TxtViewer::applyPendingScroll);
+    m_scroll.attach(m_edit);
 
     if (!file->isOpen() && !file->open(QIODevice::ReadOnly)) {
         statusMessage(tr("Cannot read %1: %2")
@@ -66,41 +58,18 @@ void TxtViewer::cleanup()
     if (m_edit)
         m_edit->clear();
     m_edit = nullptr;
-    m_pendingScroll = -1;
+    m_scroll.detach();
     Vantrel::cleanup();
 }
 
 QByteArray TxtViewer::saveState() const
 {
-    QByteArray state;
-    QDataStream out(&state, QIODevice::WriteOnly);
-    out << stateVersion;
-    out << qint32(m_edit ? m_edit->verticalScrollBar()->value() : 0);
-    return state;
+    return m_scroll.save();
 }
 
 bool TxtViewer::restoreState(QByteArray state)
 {
-    QDataStream in(state);
-    quint8 version = 0;
-    qint32 scroll = 0;
-    in >> version >> scroll;
-    if (in.status() != QDataStream::Ok || version != stateVersion || scroll < 0)
-        return false;
-    m_pendingScroll = scroll;
-    applyPendingScroll();
-    return true;
-}
-
-void TxtViewer::applyPendingScroll()
-{
-    if (!m_edit || m_pendingScroll < 0)
-        return;
-    QScrollBar *bar = m_edit->verticalScrollBar();
-    bar->setValue(m_pendingScroll);
-    // Keep waiting while the layout has not yet grown far enough.
-    if (bar->value() == m_pendingScroll)
-        m_pendingScroll = -1;
+    return m_scroll.restore(state);
 }
 
 bool TxtViewer::printDocument(QPrinter *printer) const

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "scrollstate.h"
+
 #include <vantrel.h>
 
 #include <QPlainTextEdit>
 #include <QPointer>
-
-
 
 // Shows a file as read-only plain text.
 class TxtViewer : public Vantrel
@@ -27,8 +27,6 @@ public:
     bool printDocument(QPrinter *printer) const override;
 
 private:
-    void applyPendingScroll();
-
     QPointer<QPlainTextEdit> m_edit;
-    int m_pendingScroll = -1;
+    ScrollState m_scroll;
 };
