@@ -1,17 +1,22 @@
 // Benchmarks of appmedrith, run by hand under an X display:
 //
-//   medrith-bench [startup|read] [runs]
+//   medrith-bench [startup|read|selection] [runs]
 //
-// startup: time from process start to the first rendered frame of appmedrith and of a bare
-//          window started the same way; medians and their ratio.
-// read:    readCsv of a generated file of 100,000 records, each in a fresh process: time and
-//          peak resident memory.
+// startup:   time from process start to the first rendered frame of appmedrith and of a bare
+//            window started the same way; medians and their ratio.
+// read:      readCsv of a generated file of 100,000 records, each in a fresh process: time and
+//            peak resident memory.
+// selection: time from a selection change to the frame that shows the new bars.
+// Without a mode, all three run.
 
 #include "datamodel.h"
+#include "median.h"
+#include "selectionbench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -19,18 +24,9 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
-
 namespace {
 
 QTextStream out(stdout);
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0 : n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
 
 // Milliseconds from just before the start of the program to the end of its first frame, as
 // the scene graph's render loop reports it; negative when no frame came.
@@ -130,20 +126,39 @@ int read(int runs)
     return 0;
 }
 
+// The selection benchmark in a process of its own, which needs a GUI application.
+int selection(int runs)
+{
+    out.flush();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), { "selection", QString::number(runs) });
+    child.waitForFinished(-1);
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const QByteArray mode = argc > 1 ? argv[1] : "";
+    const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 15;
+    if (mode == "selection") {
+        // One thread renders and runs the documents, so a frame's end is seen where it happens.
+        qputenv("QSG_RENDER_LOOP", "basic");
+        QGuiApplication app(argc, argv);
+        return benchmarkSelection(runs);
+    }
+
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const QString mode = args.value(0);
     if (mode == "read-once")
-        return readOnce(args.value(1));
-    const int runs = args.size() > 1 ? args.at(1).toInt() : 15;
+        return readOnce(QString::fromLocal8Bit(argv[2]));
     int result = 0;
     if (mode.isEmpty() || mode == "startup")
         result |= startup(runs);
     if (mode.isEmpty() || mode == "read")
         result |= read(runs);
+    if (mode.isEmpty())
+        result |= selection(runs);
     return result;
 }

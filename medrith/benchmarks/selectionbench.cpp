@@ -1,15 +1,10 @@
-// Time from a change of the table selection to the end of the frame that shows the new bars,
-// in the window of appmedrith, run by hand under an X display:
-//
-//   medrith-selection-bench [runs]
-//
-// Two selections: all 93 rows by the 4 count columns (372 bars) and a single cell. Each run
-// first clears the selection and waits for a frame without bars. Prints the median, the
-// fastest and the slowest run in milliseconds.
+#include "selectionbench.h"
+
+#include "median.h"
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -24,13 +19,6 @@
 namespace {
 
 QTextStream out(stdout);
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0 : n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
 
 // Bar delegates in the tree under item: the items that carry the bar colour.
 int barCount(const QQuickItem *item)
@@ -102,13 +90,8 @@ private:
 
 } // namespace
 
-int main(int argc, char *argv[])
+int benchmarkSelection(int runs)
 {
-    // One thread renders and runs the documents, so a frame's end is seen where it happens.
-    qputenv("QSG_RENDER_LOOP", "basic");
-    QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 25;
-
     QQmlApplicationEngine engine;
     engine.loadFromModule("medrith", "Main");
     if (engine.rootObjects().isEmpty())

@@ -1,0 +1,6 @@
+#pragma once
+
+// Time from a change of the table selection to the end of the frame that shows the new bars,
+// in the window of appmedrith loaded in this process: all 93 rows by the 4 count columns (372
+// bars) and a single cell. Needs a QGuiApplication; prints the median, fastest and slowest run.
+int benchmarkSelection(int runs);
