@@ -74,6 +74,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         syncView: tv
         delegate: VerticalHeaderDelegate {
+            // A hidden row's cell has no height; clipped, its name does not spill into view.
+            clip: true
             textColor: tableviewItem.primaryTextColor
             borderColor: tableviewItem.borderColor
         }

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QQmlApplicationEngine>
@@ -20,6 +21,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
 
@@ -221,16 +223,21 @@ private slots:
     void layoutAtTheStartSize();
     void gridHidesTheNameRowAndColumn();
     void columnHeaderLabelsSitInTheLowerRightCorner();
+    void fontsAreInterAtNormalWeight_data();
     void fontsAreInterAtNormalWeight();
 
     void categoriesOverTheMedalModel_data();
     void categoriesOverTheMedalModel();
     void headerListOverTheMedalModel();
+    void tableOverAHeaderOnlyModel();
+    void rowHeaderNames();
 
     void seriesColours();
 
     void selectionToGraph_data();
     void selectionToGraph();
+    void newSelectionReplacesTheGraph_data();
+    void newSelectionReplacesTheGraph();
     void clearingTheSelectionEmptiesGraphAndLegend();
     void newSelectionAfterClearingFillsTheGraphAgain();
     void selectedCellsUseTheSelectionColour();
@@ -472,17 +479,30 @@ void TestViews::columnHeaderLabelsSitInTheLowerRightCorner()
     QCOMPARE(main.eval(row + ".children[0].elide", table).toInt(), int(Qt::ElideNone));
 }
 
+void TestViews::fontsAreInterAtNormalWeight_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("px");
+    QTest::newRow("start size") << QSize(1200, 720) << 1.0;
+    // Weights of 600 and 700 times px pass the largest font weight there.
+    QTest::newRow("tall") << QSize(720, 1200) << 1200.0 / 720.0;
+}
+
 void TestViews::fontsAreInterAtNormalWeight()
 {
+    QFETCH(QSize, size);
+    QFETCH(qreal, px);
     MainWindow main;
     QVERIFY(main.isReady());
+    main.window->resize(size);
+    QTRY_COMPARE(main.eval("Units.px").toReal(), px);
     struct Case { QString expression; QObject *scope; int pixelSize; };
     const QList<Case> cases = {
-        { "tableviewItem.titleFont", main.tableView(), 16 },
-        { "hHeaderView.itemAtCell(Qt.point(1, 0)).horizontalTitleFont", main.tableView(), 12 },
-        { "graphsItem.graphCategoryFont", main.graph(), 14 },
-        { "legendItem.titleFont", main.legend(), 12 },
-        { "legendItem.labelFont", main.legend(), 10 },
+        { "tableviewItem.titleFont", main.tableView(), int(16 * px) },
+        { "hHeaderView.itemAtCell(Qt.point(1, 0)).horizontalTitleFont", main.tableView(), int(12 * px) },
+        { "graphsItem.graphCategoryFont", main.graph(), int(14 * px) },
+        { "legendItem.titleFont", main.legend(), int(12 * px) },
+        { "legendItem.labelFont", main.legend(), int(10 * px) },
     };
     QTRY_VERIFY(main.object<QQuickItem>("hHeaderView.itemAtCell(Qt.point(1, 0))", main.tableView()));
     for (const Case &c : cases) {
@@ -545,6 +565,137 @@ void TestViews::headerListOverTheMedalModel()
             ++shown;
     }
     QCOMPARE(shown, 4);
+}
+
+namespace {
+
+// A window with one table over a CsvDataModel read from a file holding csv.
+class TableWindow
+{
+public:
+    explicit TableWindow(const QByteArray &csv)
+    {
+        QFile file(dir.filePath("table.csv"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size())
+            return;
+        file.close();
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport medrith\n"
+                          "Window {\n"
+                          "    width: 500; height: 450; visible: true; color: 'white'\n"
+                          "    property alias table: table\n"
+                          "    CsvDataModel { id: model }\n"
+                          "    ListModel { id: header }\n"
+                          "    CustomTableView {\n"
+                          "        id: table\n"
+                          "        anchors.fill: parent\n"
+                          "        tableViewModel: model\n"
+                          "        horizontalHeaderViewModel: header\n"
+                          "        backgroundColor: 'white'; borderColor: 'blue'; primaryTextColor: 'black'\n"
+                          "    }\n"
+                          "    function load(url) {\n"
+                          "        model.readCsv(url)\n"
+                          "        table.fillHorizontalHeaderModel(model.columnCount())\n"
+                          "    }\n"
+                          "}\n",
+                          QUrl("qrc:/tablewindow.qml"));
+        window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        if (!window) {
+            qWarning("%s", qPrintable(component.errorString()));
+            return;
+        }
+        QMetaObject::invokeMethod(window.get(), "load",
+                                  Q_ARG(QVariant, QUrl::fromLocalFile(file.fileName())));
+    }
+
+    bool isReady() const { return window && QTest::qWaitForWindowExposed(window.get()); }
+    QObject *table() const { return window->property("table").value<QObject *>(); }
+
+    QVariant eval(const QString &expression) const
+    {
+        QQmlExpression script(MainWindow::documentContext(table()), table(), expression);
+        QVariant value = script.evaluate();
+        if (script.hasError())
+            qWarning("%s: %s", qPrintable(expression), qPrintable(script.error().toString()));
+        return value;
+    }
+
+    QTemporaryDir dir;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+} // namespace
+
+void TestViews::tableOverAHeaderOnlyModel()
+{
+    TableWindow table("Team,Gold,Silver,Bronze,Total\n");
+    QVERIFY(table.isReady());
+    QTRY_COMPARE(table.eval("hHeaderView.columns").toInt(), 5);
+    QCOMPARE(table.eval("tv.rows").toInt(), 1);
+    // The header row is hidden: no grid cells and no row labels.
+    for (int column = 0; column < 5; ++column)
+        QVERIFY(!table.eval(QStringLiteral("tv.itemAtCell(Qt.point(%1, 0))").arg(column)).value<QObject *>());
+    // The row header may keep a cell for the hidden row, but it draws no label.
+    auto *header = table.eval("vHeaderView").value<QQuickItem *>();
+    QTest::qWait(50);
+    const QImage image = table.window->grabWindow();
+    const QRect area = header->mapRectToScene(QRectF(0, 0, header->width(), header->height())).toRect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            QCOMPARE(image.pixelColor(x, y), QColor("white"));
+    }
+    // The column header still names the four count columns.
+    const QStringList names = { "Gold", "Silver", "Bronze", "Total" };
+    for (int column = 1; column <= 4; ++column) {
+        const QString cell = QStringLiteral("hHeaderView.itemAtCell(Qt.point(%1, 0))").arg(column);
+        QTRY_VERIFY(table.eval(cell).value<QObject *>());
+        QCOMPARE(table.eval(cell + ".display").toString(), names.at(column - 1));
+        QVERIFY(table.eval(QStringLiteral("hHeaderView.columnWidth(%1)").arg(column)).toReal() > 0);
+    }
+}
+
+// Row-header cells keep their border whatever the name's length; a long name is not elided but
+// cut where the row header ends, so nothing of it shows over the grid.
+void TestViews::rowHeaderNames()
+{
+    TableWindow table("Team,Gold,Silver,Bronze,Total\n"
+                      ",1,2,3,6\n"
+                      "Chad,0,0,1,1\n"
+                      "United States of America,39,41,33,113\n");
+    QVERIFY(table.isReady());
+    QTRY_VERIFY(table.eval("vHeaderView.itemAtCell(Qt.point(0, 3))").value<QObject *>());
+    QCOMPARE(table.eval("vHeaderView.itemAtCell(Qt.point(0, 1)).display").toString(), QString());
+    QCOMPARE(table.eval("vHeaderView.itemAtCell(Qt.point(0, 3)).display").toString(),
+             QStringLiteral("United States of America"));
+    QTest::qWait(50);
+    const QImage image = table.window->grabWindow();
+    auto *header = table.eval("vHeaderView").value<QQuickItem *>();
+    for (int row = 1; row <= 3; ++row) {
+        auto *cell = table.eval(QStringLiteral("vHeaderView.itemAtCell(Qt.point(0, %1))").arg(row))
+                             .value<QQuickItem *>();
+        QVERIFY(cell);
+        const QRect rect = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())).toRect();
+        const QPoint middle = rect.center();
+        // Border on all four sides.
+        for (const QPoint &point : { QPoint(rect.left(), middle.y()), QPoint(middle.x(), rect.top()),
+                                     QPoint(middle.x(), rect.bottom()) })
+            QCOMPARE(image.pixelColor(point), QColor("blue"));
+        if (row < 3)
+            QCOMPARE(image.pixelColor(rect.right(), middle.y()), QColor("blue"));
+    }
+    // The long name reaches the row header's right edge and stops there: the grid cell beside
+    // it is plain up to its number, 38 pixels in.
+    auto *name = table.eval("vHeaderView.itemAtCell(Qt.point(0, 3)).children[0]").value<QQuickItem *>();
+    QCOMPARE(name->property("elide").toInt(), int(Qt::ElideNone));
+    QVERIFY(name->width() > header->width());
+    auto *gridCell = table.eval("tv.itemAtCell(Qt.point(1, 3))").value<QQuickItem *>();
+    QVERIFY(gridCell);
+    const QRect grid = gridCell->mapRectToScene(QRectF(0, 0, gridCell->width(), gridCell->height())).toRect();
+    for (int x = grid.left() + 2; x < grid.left() + 30; ++x) {
+        for (int y = grid.top() + 2; y < grid.bottom() - 1; ++y)
+            QCOMPARE(image.pixelColor(x, y), QColor("white"));
+    }
 }
 
 void TestViews::seriesColours()
@@ -626,6 +777,45 @@ void TestViews::selectionToGraph()
     QCOMPARE(mapper->lastBarSetSection(), block.bottom());
     QCOMPARE(main.object<QValueAxis>("graphsItem.chartView.axisY")->max(), 35.0);
     QTRY_COMPARE(main.chipLabels(), labelsOf(series));
+}
+
+void TestViews::newSelectionReplacesTheGraph_data()
+{
+    QTest::addColumn<QRect>("before"); // x = column, y = row, in model coordinates
+    QTest::addColumn<QRect>("after");
+    QTest::newRow("fewer rows") << QRect(QPoint(1, 1), QPoint(3, 4)) << QRect(QPoint(1, 10), QPoint(3, 11));
+    QTest::newRow("fewer columns") << QRect(QPoint(1, 1), QPoint(4, 3)) << QRect(QPoint(2, 1), QPoint(2, 3));
+    QTest::newRow("more rows and columns") << QRect(2, 5, 1, 1) << QRect(QPoint(1, 20), QPoint(4, 26));
+    QTest::newRow("rows above the old ones") << QRect(QPoint(1, 40), QPoint(2, 45)) << QRect(QPoint(3, 2), QPoint(4, 3));
+}
+
+// One block replaced by another without an empty selection between them: the graph, its
+// categories and the legend show the new block alone.
+void TestViews::newSelectionReplacesTheGraph()
+{
+    QFETCH(QRect, before);
+    QFETCH(QRect, after);
+    MainWindow main;
+    QVERIFY(main.isReady());
+    const QAbstractItemModel *model = main.model();
+    main.select(before.top(), before.left(), before.bottom(), before.right());
+    QTRY_COMPARE(main.chipLabels().size(), before.height());
+
+    main.select(after.top(), after.left(), after.bottom(), after.right());
+    QStringList labels, categories;
+    for (int row = after.top(); row <= after.bottom(); ++row)
+        labels << model->headerData(row, Qt::Vertical).toString();
+    for (int column = after.left(); column <= after.right(); ++column)
+        categories << model->headerData(column, Qt::Horizontal).toString() + " medals";
+    QTRY_COMPARE(labelsOf(main.series()), labels);
+    for (const QBarSet *set : main.series()->barSets())
+        QCOMPARE(set->count(), after.width());
+    QCOMPARE(main.categoryAxis()->categories(), categories);
+    QTRY_COMPARE(main.chipLabels(), labels);
+    QList<QColor> colors;
+    for (const QLegendData &entry : main.series()->legendData())
+        colors << entry.color;
+    QCOMPARE(main.chipColors(), colors);
 }
 
 void TestViews::clearingTheSelectionEmptiesGraphAndLegend()
