@@ -1,0 +1,61 @@
+# One way to add a test to the suite.
+#
+#   suite_add_test(<program> <name>
+#       [SOURCES src...]            sources of the test executable <program>_<name>
+#       [COMMAND cmd...]            run this instead of the executable (e.g. a script or a tool)
+#       [LIBRARIES lib...]          linked privately
+#       [ARGS arg...]               arguments after the executable
+#       [WRAPPER cmd...]            runs before the executable, e.g. dbus-run-session --
+#       [LABELS label...]           x11 (needs a display), xr (needs the XR runtime), slow, ...
+#       [ENVIRONMENT VAR=value...]
+#       [RESOURCE_LOCK name...]     tests that hold the same lock never run at once
+#       [OUTPUT_DIRECTORY dir]      where the executable goes (default: the suite's bin/)
+#       [TIMEOUT seconds])
+#
+# The test is named <program>-<name>, carries the label <program>, and runs with a settings,
+# data, cache and runtime folder of its own under <build>/testwork/<program>-<name>, whose path
+# is also in SUITE_TEST_WORK.
+function(suite_add_test program name)
+    cmake_parse_arguments(PARSE_ARGV 2 arg ""
+        "OUTPUT_DIRECTORY;TIMEOUT"
+        "SOURCES;COMMAND;LIBRARIES;ARGS;WRAPPER;LABELS;ENVIRONMENT;RESOURCE_LOCK")
+    set(test ${program}-${name})
+    if(arg_SOURCES)
+        set(target ${program}_${name})
+        qt_add_executable(${target} ${arg_SOURCES})
+        target_link_libraries(${target} PRIVATE Qt6::Test ${arg_LIBRARIES})
+        if(arg_OUTPUT_DIRECTORY)
+            set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}")
+        endif()
+        set(command $<TARGET_FILE:${target}>)
+    elseif(arg_COMMAND)
+        set(command ${arg_COMMAND})
+    else()
+        message(FATAL_ERROR "suite_add_test(${program} ${name}): give SOURCES or COMMAND")
+    endif()
+    add_test(NAME ${test} COMMAND ${arg_WRAPPER} ${command} ${arg_ARGS})
+
+    set(work "${CMAKE_BINARY_DIR}/testwork/${test}")
+    file(MAKE_DIRECTORY "${work}/config" "${work}/data" "${work}/cache")
+    file(MAKE_DIRECTORY "${work}/runtime")
+    file(CHMOD "${work}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    set(env
+        "SUITE_TEST_WORK=${work}"
+        "XDG_CONFIG_HOME=${work}/config"
+        "XDG_DATA_HOME=${work}/data"
+        "XDG_CACHE_HOME=${work}/cache"
+        "XDG_RUNTIME_DIR=${work}/runtime"
+        ${arg_ENVIRONMENT})
+    if(NOT "x11" IN_LIST arg_LABELS)
+        list(PREPEND env "QT_QPA_PLATFORM=offscreen")
+    endif()
+    set_tests_properties(${test} PROPERTIES
+        LABELS "${program};${arg_LABELS}"
+        ENVIRONMENT "${env}")
+    if(arg_TIMEOUT)
+        set_tests_properties(${test} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+    endif()
+    if(arg_RESOURCE_LOCK)
+        set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${arg_RESOURCE_LOCK}")
+    endif()
+endfunction()
