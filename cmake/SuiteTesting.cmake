@@ -59,3 +59,11 @@ function(suite_add_test program name)
         set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${arg_RESOURCE_LOCK}")
     endif()
 endfunction()
+
+# A test that lints a QML module with the toolkit's qmllint (through the module's own
+# <target>_qmllint build target, which knows its import paths); any warning fails it.
+function(suite_add_qmllint_test program target)
+    suite_add_test(${program} qmllint-${target}
+        COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${target}_qmllint
+        LABELS lint)
+endfunction()
