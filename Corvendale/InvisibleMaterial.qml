@@ -1,5 +1,4 @@
 pragma Singleton
-import QtQuick
 import QtQuick3D
 
 // Gives a model no pixel in any view while it stays pickable: every vertex is sent far

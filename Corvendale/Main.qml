@@ -1,4 +1,3 @@
-import QtQuick
 import QtQuick3D
 import QtQuick3D.Xr
 

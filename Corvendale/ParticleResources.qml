@@ -1,5 +1,5 @@
 pragma Singleton
-import QtQuick
+import QtQml
 
 QtObject {
 }
