@@ -1,5 +1,14 @@
 pragma Singleton
-import QtQml
+import QtQuick3D
 
-QtObject {
+// Textures shared by the flames and the grass field.
+Node {
+    property alias turbulenceTexture: turbulenceTexture
+
+    Texture {
+        id: turbulenceTexture
+        source: "media/textures/turbulence.png"
+        generateMipmaps: true
+        mipFilter: Texture.Linear
+    }
 }
