@@ -35,14 +35,15 @@ DataModel::DataModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 DataModel::~DataModel() = default;
 
-int DataModel::rowCount(const QModelIndex &) const
+// A table: the cells have no children.
+int DataModel::rowCount(const QModelIndex &parent) const
 {
-    return int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int DataModel::columnCount(const QModelIndex &) const
+int DataModel::columnCount(const QModelIndex &parent) const
 {
-    return m_rows.isEmpty() ? 0 : int(m_rows.first().size());
+    return parent.isValid() || m_rows.isEmpty() ? 0 : int(m_rows.first().size());
 }
 
 QVariant DataModel::data(const QModelIndex &index, int role) const
@@ -96,6 +97,16 @@ void DataModel::readCsv(const QUrl &csvFile)
     m_rows.clear();
     const QByteArray content = file.readAll();
     const CsvReader reader(content);
+    const QByteArray source = csvFile.toString().toUtf8();
+    for (const CsvReader::Problem &problem : reader.problems()) {
+        const char *what = problem.kind == CsvReader::Problem::TextAfterClosingQuote
+                ? "text after a closing quote, kept in the field"
+                : problem.kind == CsvReader::Problem::UnclosedQuote
+                ? "quoted field not closed, record skipped"
+                : "reading stopped, the rest is missing";
+        QMessageLogger().warning("%s: line %lld: %s", source.constData(),
+                                 static_cast<long long>(problem.line), what);
+    }
 
     const QList<QByteArray> &names = reader.columnNames();
     if (!names.isEmpty()) {
@@ -108,8 +119,7 @@ void DataModel::readCsv(const QUrl &csvFile)
 
     if (names.size() <= CountColumns && reader.recordCount() > 0) {
         // A record of a name and four counts cannot be filled from fewer than five columns.
-        QMessageLogger().warning("%s: fewer than 5 columns, %lld records skipped",
-                                 csvFile.toString().toUtf8().constData(),
+        QMessageLogger().warning("%s: fewer than 5 columns, %lld records skipped", source.constData(),
                                  static_cast<long long>(reader.recordCount()));
     } else {
         m_rows.reserve(m_rows.size() + reader.recordCount());

@@ -3,14 +3,16 @@
 //   medrith-bench [startup|read|selection] [runs]
 //
 // startup:   time from process start to the first rendered frame of appmedrith and of a bare
-//            window started the same way; medians and their ratio.
+//            window with the same toolkit modules and one line of text, started the same way;
+//            medians and their ratio.
 // read:      readCsv of a generated file of 100,000 records, each in a fresh process: time and
 //            peak resident memory.
-// selection: time from a selection change to the frame that shows the new bars.
+// selection: time from a selection change to the frame that shows the new bars, against the
+//            same graph with the toolkit's own bars; medians and their ratio.
 // Without a mode, all three run.
 
 #include "datamodel.h"
-#include "median.h"
+#include "samples.h"
 #include "selectionbench.h"
 
 #include <QCoreApplication>
@@ -57,18 +59,18 @@ int startup(int runs)
     const QString dir = QCoreApplication::applicationDirPath();
     const QString app = dir + "/appmedrith";
     const QString baseline = dir + "/medrith-barewindow";
-    QList<double> appTimes, bareTimes;
+    Samples appTimes, bareTimes;
     timeToFirstFrame(app); // warm the file cache
     timeToFirstFrame(baseline);
     for (int i = 0; i < runs; ++i) {
-        appTimes.append(timeToFirstFrame(app));
-        bareTimes.append(timeToFirstFrame(baseline));
+        appTimes.add(timeToFirstFrame(app));
+        bareTimes.add(timeToFirstFrame(baseline));
     }
-    if (appTimes.contains(-1) || bareTimes.contains(-1)) {
+    if (appTimes.min() < 0 || bareTimes.min() < 0) {
         out << "startup: a program showed no frame\n";
         return 1;
     }
-    const double a = median(appTimes), b = median(bareTimes);
+    const double a = appTimes.median(), b = bareTimes.median();
     out << "start to first frame, median of " << runs << " runs: appmedrith " << a << " ms, bare window "
         << b << " ms, ratio " << a / b << "\n";
     return 0;
@@ -108,7 +110,7 @@ int read(int runs)
     }
     csv.close();
 
-    QList<double> times, memory;
+    Samples times, memory;
     for (int i = 0; i < runs; ++i) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), { "read-once", file });
@@ -118,11 +120,11 @@ int read(int runs)
             out << "read: the child failed\n";
             return 1;
         }
-        times.append(fields.at(0).toDouble());
-        memory.append((fields.at(2).toDouble() - fields.at(1).toDouble()) / 1024);
+        times.add(fields.at(0).toDouble());
+        memory.add((fields.at(2).toDouble() - fields.at(1).toDouble()) / 1024);
     }
     out << "readCsv of 100,000 records (" << csv.size() / 1024 << " KiB), median of " << runs << " runs: "
-        << median(times) << " ms, peak memory growth " << median(memory) << " MiB\n";
+        << times.median() << " ms, peak memory growth " << memory.median() << " MiB\n";
     return 0;
 }
 

@@ -1,12 +1,15 @@
 #include "selectionbench.h"
 
-#include "median.h"
+#include "samples.h"
 
 #include <QAbstractItemModel>
-#include <QElapsedTimer>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -14,18 +17,24 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace {
 
 QTextStream out(stdout);
 
 // Bar delegates in the tree under item: the items that carry the bar colour.
-int barCount(const QQuickItem *item)
+int delegateCount(const QQuickItem *item)
 {
     int count = item->metaObject()->indexOfProperty("barColor") >= 0 ? 1 : 0;
     for (const QQuickItem *child : item->childItems())
-        count += barCount(child);
+        count += delegateCount(child);
+    return count;
+}
+
+int valueCount(const QBarSeries *series)
+{
+    int count = 0;
+    for (const QBarSet *set : series->barSets())
+        count += int(set->count());
     return count;
 }
 
@@ -37,9 +46,20 @@ public:
         m_model = object<QAbstractItemModel>("dataModel");
         m_selection = object<QItemSelectionModel>("customTableView.dataSelectionModel");
         m_chart = object<QQuickItem>("graphsItem.chartView");
+        m_series = object<QBarSeries>("graphsItem.series");
+        if (m_series)
+            m_delegate = m_series->barDelegate();
     }
 
-    bool isReady() const { return m_model && m_selection && m_chart; }
+    bool isReady() const { return m_model && m_selection && m_chart && m_delegate; }
+
+    // Draws the bars through the window's delegate, or with the toolkit's own bars.
+    void useDelegate(bool use)
+    {
+        m_selection->clearSelection();
+        m_series->setBarDelegate(use ? m_delegate : nullptr);
+        m_delegates = use;
+    }
 
     // Milliseconds from select() to the end of the first frame showing bars bars; -1 when no
     // such frame comes within ten seconds.
@@ -70,7 +90,10 @@ private:
         QEventLoop loop;
         const auto connection = QObject::connect(m_window, &QQuickWindow::frameSwapped, &loop, [&] {
             const double now = timer ? timer->nsecsElapsed() / 1e6 : 0;
-            if (barCount(m_chart) == bars) {
+            // The toolkit draws its own bars in the frame after the series has them; with the
+            // single-threaded render loop nothing changes between a frame's start and its end.
+            const int shown = m_delegates ? delegateCount(m_chart) : valueCount(m_series);
+            if (shown == bars) {
                 elapsed = now;
                 loop.quit();
             }
@@ -86,6 +109,9 @@ private:
     QAbstractItemModel *m_model = nullptr;
     QItemSelectionModel *m_selection = nullptr;
     QQuickItem *m_chart = nullptr;
+    QBarSeries *m_series = nullptr;
+    QQmlComponent *m_delegate = nullptr;
+    bool m_delegates = true;
 };
 
 } // namespace
@@ -110,20 +136,29 @@ int benchmarkSelection(int runs)
         { "single cell", QItemSelection(model->index(4, 1), model->index(4, 1)), 1 },
     };
     for (const Case &c : cases) {
-        bench.run(c.selection, c.bars); // warm-up
-        QList<double> times;
-        for (int i = 0; i < runs; ++i) {
-            const double time = bench.run(c.selection, c.bars);
-            if (time < 0) {
-                out << c.name << ": no frame with " << c.bars << " bars\n";
-                return 1;
-            }
-            times << time;
+        Samples withDelegate, floor;
+        for (bool use : { true, false }) { // warm-up
+            bench.useDelegate(use);
+            bench.run(c.selection, c.bars);
         }
-        out << Qt::left << qSetFieldWidth(22) << c.name << qSetFieldWidth(0)
-            << "median " << median(times) << " ms, fastest "
-            << *std::min_element(times.begin(), times.end()) << " ms, slowest "
-            << *std::max_element(times.begin(), times.end()) << " ms (" << runs << " runs)\n";
+        // In turns, so that both see the same state of the machine.
+        for (int i = 0; i < runs; ++i) {
+            for (bool use : { true, false }) {
+                bench.useDelegate(use);
+                const double time = bench.run(c.selection, c.bars);
+                if (time < 0) {
+                    out << c.name << ": no frame with " << c.bars << " bars"
+                        << (use ? "" : " of the toolkit's own") << "\n";
+                    return 1;
+                }
+                (use ? withDelegate : floor).add(time);
+            }
+        }
+        out << Qt::left << qSetFieldWidth(22) << c.name << qSetFieldWidth(0) << "median "
+            << withDelegate.median() << " ms (" << withDelegate.min() << " to " << withDelegate.max()
+            << "), toolkit's own bars " << floor.median() << " ms (" << floor.min() << " to "
+            << floor.max() << "), ratio " << withDelegate.median() / floor.median() << " (" << runs
+            << " runs)\n";
     }
     return 0;
 }

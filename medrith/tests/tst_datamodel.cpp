@@ -1,11 +1,13 @@
 #include "datamodel.h"
+#include "fixturedir.h"
 
+#include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -26,6 +28,8 @@ private slots:
     void counts();
     void shapes_data();
     void shapes();
+    void malformedQuoting_data();
+    void malformedQuoting();
     void badInput_data();
     void badInput();
     void rereadReplaces();
@@ -41,7 +45,7 @@ private:
     QUrl write(const QByteArray &content);
     static Cells cells(const DataModel &model);
 
-    QTemporaryDir m_dir;
+    FixtureDir m_dir;
     int m_files = 0;
 };
 
@@ -54,10 +58,10 @@ void TestDataModel::init()
 
 QUrl TestDataModel::write(const QByteArray &content)
 {
-    const QString path = m_dir.filePath(QString::number(++m_files) + ".csv");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
+    const QString name = QString::number(++m_files) + ".csv";
+    const QString path = m_dir.write(name, content);
+    if (path.isEmpty())
+        qFatal("cannot write %s", qPrintable(m_dir.filePath(name)));
     return QUrl::fromLocalFile(path);
 }
 
@@ -76,6 +80,7 @@ Cells TestDataModel::cells(const DataModel &model)
 void TestDataModel::sample()
 {
     DataModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.readCsv(QUrl("qrc:/data/medals.csv"));
 
     QCOMPARE(model.rowCount(), 94);
@@ -235,9 +240,84 @@ void TestDataModel::shapes()
     QFETCH(Cells, expected);
 
     DataModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.readCsv(write(content));
     QCOMPARE(model.rowCount(), expected.size());
     QCOMPARE(model.columnCount(), expected.isEmpty() ? 0 : expected.first().size());
+    QCOMPARE(cells(model), expected);
+}
+
+// Text after a closing quote stays in its field up to the next delimiter or line end; a quote
+// that is never closed loses its record. Either way the line is named and the rest is read.
+void TestDataModel::malformedQuoting_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Cells>("expected");
+    QTest::addColumn<QStringList>("warnings"); // %1 is the file's URL
+
+    const QVariantList header = { "Team", "Gold", "Silver", "Bronze", "Total" };
+    const QVariantList b = { "B", 1, 1, 1, 3 };
+    const auto after = [](int line) {
+        return QStringLiteral("%1: line ") + QString::number(line) + QStringLiteral(": text after a closing quote, kept in the field");
+    };
+    const auto unclosed = [](int line) {
+        return QStringLiteral("%1: line ") + QString::number(line) + QStringLiteral(": quoted field not closed, record skipped");
+    };
+    const QByteArray head = "Team,Gold,Silver,Bronze,Total\n";
+
+    QTest::newRow("blank after a closing quote")
+            << head + "\"ab\" ,1,2,3,6\nB,1,1,1,3\n" << Cells { header, { "ab ", 1, 2, 3, 6 }, b }
+            << QStringList { after(2) };
+    QTest::newRow("letter after a closing quote")
+            << head + "\"ab\"c,1,2,3,6\nB,1,1,1,3\n" << Cells { header, { "abc", 1, 2, 3, 6 }, b }
+            << QStringList { after(2) };
+    QTest::newRow("quote in the text after a closing quote")
+            << head + "\"a\"b\"c,1,2,3,6\nB,1,1,1,3\n" << Cells { header, { "ab\"c", 1, 2, 3, 6 }, b }
+            << QStringList { after(2) };
+    QTest::newRow("in a count")
+            << head + "A,\"1\"2,2,3,6\nB,1,1,1,3\n" << Cells { header, { "A", 12, 2, 3, 6 }, b }
+            << QStringList { after(2) };
+    QTest::newRow("twice in one record")
+            << head + "B,1,1,1,3\n\"a\"b,\"1\"2,2,3,6\n" << Cells { header, b, { "ab", 12, 2, 3, 6 } }
+            << QStringList { after(3), after(3) };
+    QTest::newRow("before CR LF")
+            << QByteArray("Team,Gold,Silver,Bronze,Total\r\n\"ab\"c,1,2,3,6\r\nB,1,1,1,3\r\n")
+            << Cells { header, { "abc", 1, 2, 3, 6 }, b } << QStringList { after(2) };
+    QTest::newRow("last field at the end of the input")
+            << head + "B,1,1,1,3\nA,1,2,3,\"6\"x" << Cells { header, b, { "A", 1, 2, 3, 6 } }
+            << QStringList { after(3) };
+    QTest::newRow("in the header")
+            << QByteArray("\"Te\"am,Gold,Silver,Bronze,Total\nB,1,1,1,3\n") << Cells { header, b }
+            << QStringList { after(1) };
+    QTest::newRow("record with too few fields still skipped")
+            << head + "\"ab\"c,1,2,3\nB,1,1,1,3\n" << Cells { header, b }
+            << QStringList { after(2) };
+    QTest::newRow("after a quoted line break")
+            << head + "\"North\nSouth\"x,1,0,0,1\nB,1,1,1,3\n"
+            << Cells { header, { "North\nSouthx", 1, 0, 0, 1 }, b } << QStringList { after(3) };
+    QTest::newRow("quote never closed")
+            << head + "B,1,1,1,3\n\"A,1,2,3,6\nC,0,0,0,0\n" << Cells { header, b }
+            << QStringList { unclosed(3) };
+    QTest::newRow("quote never closed in the last field")
+            << head + "B,1,1,1,3\nA,1,2,3,\"6\nC,0,0,0,0" << Cells { header, b }
+            << QStringList { unclosed(3) };
+    QTest::newRow("quote never closed in the header")
+            << QByteArray("Team,\"Gold,Silver,Bronze,Total\nB,1,1,1,3\n") << Cells {}
+            << QStringList { unclosed(1) };
+}
+
+void TestDataModel::malformedQuoting()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Cells, expected);
+    QFETCH(QStringList, warnings);
+
+    const QUrl url = write(content);
+    for (const QString &warning : std::as_const(warnings))
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning.arg(url.toString())));
+    DataModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.readCsv(url);
     QCOMPARE(cells(model), expected);
 }
 
@@ -251,7 +331,8 @@ void TestDataModel::badInput_data()
     QTest::newRow("fewer than five names, with records")
             << QByteArray("Team,Gold\nA,1\nB,2\n") << 1 << 2 << "%1: fewer than 5 columns, 2 records skipped";
     QTest::newRow("unbalanced quote swallows the rest")
-            << QByteArray("Team,Gold,Silver,Bronze,Total\nA,1,2,3,6\n\"B,1,2,3,6\nC,0,0,0,0\n") << 2 << 5 << QString();
+            << QByteArray("Team,Gold,Silver,Bronze,Total\nA,1,2,3,6\n\"B,1,2,3,6\nC,0,0,0,0\n") << 2 << 5
+            << "%1: line 3: quoted field not closed, record skipped";
     QTest::newRow("quote inside a field kept")
             << QByteArray("Team,Gold,Silver,Bronze,Total\nA\"b,1,2,3,6\n") << 2 << 5 << QString();
 
@@ -281,6 +362,7 @@ void TestDataModel::badInput()
     if (!warning.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning.arg(url.toString())));
     DataModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     model.readCsv(url);
     QCOMPARE(reset.size(), 1);
@@ -340,10 +422,7 @@ void TestDataModel::unsupportedUrls()
 
 void TestDataModel::relativeUrlResolvesAgainstDocument()
 {
-    QFile csv(m_dir.filePath("relative.csv"));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("Team,Gold,Silver,Bronze,Total\nA,1,2,3,6\n");
-    csv.close();
+    QVERIFY(!m_dir.write("relative.csv", "Team,Gold,Silver,Bronze,Total\nA,1,2,3,6\n").isEmpty());
 
     qmlRegisterType<DataModel>("medrith", 254, 0, "CsvDataModel");
     QQmlEngine engine;
@@ -438,5 +517,6 @@ void TestDataModel::headerDataOutOfRange()
     QCOMPARE(model.data(model.createIndex(94, 0)), QVariant());
 }
 
-QTEST_GUILESS_MAIN(TestDataModel)
+// A GUI application: the model tester asks for roles whose types live in Qt GUI.
+QTEST_MAIN(TestDataModel)
 #include "tst_datamodel.moc"

@@ -23,5 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
     if (reader.field(reader.recordCount(), names.value(0)) || reader.field(-1, names.value(0)))
         abort();
+    // Problems are reported on lines that exist.
+    const qsizetype lines = QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)).count('\n') + 1;
+    for (const CsvReader::Problem &problem : reader.problems()) {
+        if (problem.line < 1 || problem.line > lines)
+            abort();
+    }
     return 0;
 }
