@@ -72,7 +72,7 @@ void writeMaps(const QString &folder, const Surface &surface, const MapSet &set)
         if (map == u"bc")
             save(maps.baseColour(set.size), path(map));
         else if (map == u"n")
-            save(maps.normal(set.depth), path(map), 92);
+            save(maps.normal(set.depth), path(map), 95);
         else if (map == u"r")
             save(maps.roughness(set.size), path(map));
         else if (map == u"a")
@@ -95,7 +95,7 @@ const std::map<QString, std::function<void(const QString &)>> sets{
          writeMaps(out, Materials::masonry(21), {1024, 1024, 0.012f, u"house/rock"_s, colourNormalRough});
      }},
     {u"ground"_s, [](const QString &out) {
-         writeMaps(out, Materials::ground(31), {1024, 1024, 0.006f, u"ground"_s, colourNormalRough});
+         writeMaps(out, Materials::ground(31), {1024, 1024, 0.004f, u"ground"_s, colourNormalRough});
      }},
     {u"bark"_s, [](const QString &out) {
          writeMaps(out, Materials::bark(41), {512, 512, 0.02f, u"bark"_s, {u"bc"_s, u"n"_s}});

@@ -104,7 +104,7 @@ Surface ground(quint32 seed)
     return [noise](float u, float v) {
         const float cover = smoothstep(-0.25f, 0.25f, noise.fractal(u, v, 3, 3, 5));
         // Tufts: short streaks in two directions over a fine mottle.
-        const float tuft = std::max(noise.fractal(u, v, 96, 24, 2), noise.fractal(u, v, 24, 96, 2));
+        const float tuft = std::max(noise.fractal(u, v, 64, 16, 2), noise.fractal(u, v, 16, 64, 2));
         const float mottle = noise.fractal(u, v, 16, 16, 3);
         const float blades = smoothstep(-0.1f, 0.6f, tuft + 0.3f * mottle);
         const QVector3D grass = mix(QVector3D(0.13f, 0.22f, 0.06f), QVector3D(0.40f, 0.46f, 0.16f), blades);
