@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "testfiles.h"
 
+#include <fixturedir.h>
 #include <translator.h>
 
 #include <QBuffer>
@@ -11,18 +12,20 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QClipboard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +57,10 @@ private slots:
     void openFile();
     void settingsWrittenOnClose();
     void viewerStateSavedAndRestored();
+    void scrollPositionOutOfRangeIsDropped_data();
+    void scrollPositionOutOfRangeIsDropped();
+    void recentMenuShowsNamesAsTheyAre_data();
+    void recentMenuShowsNamesAsTheyAre();
     void drop_data();
     void drop();
     void languageSwitchAndBack();
@@ -63,14 +70,17 @@ private slots:
 
 private:
     void makeWindow();
-    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString path(const QString &name) const
+    {
+        return name.startsWith(u'/') ? name : m_dir.filePath(name);
+    }
     template<typename T>
     T *find(const char *name) const { return m_window->findChild<T *>(QLatin1StringView(name)); }
     QString statusText() const { return m_window->statusBar()->currentMessage(); }
     QWidget *viewerWidget() const { return find<QScrollArea>("scrollArea")->widget(); }
     void switchLanguage(const char *action);
 
-    QTemporaryDir m_dir;
+    FixtureDir m_dir;
     Translator m_translator;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -86,14 +96,20 @@ void TestMainWindow::initTestCase()
     m_translator.setLanguage(QLocale::English);
     QVERIFY(m_translator.install());
 
-    QVERIFY(TestFiles::write(path(u"short.txt"_s), "Hello, viewer.\n"));
-    QVERIFY(TestFiles::write(path(u"long.txt"_s), TestFiles::numberedLines(2000)));
-    QVERIFY(TestFiles::write(path(u"other.txt"_s), TestFiles::numberedLines(1500)));
-    QVERIFY(TestFiles::write(path(u"doc.json"_s),
-                             R"({"name": "sample", "items": [1, 2, 3], "nested": {"ok": true}})"));
-    QVERIFY(TestFiles::write(path(u"broken.json"_s), R"({"name": "sample", "items": [1, 2)"));
-    QVERIFY(TestFiles::write(path(u"doc.pdf"_s), TestFiles::pdf(3, true)));
-    QVERIFY(TestFiles::write(path(u"corrupt.pdf"_s), "%PDF-1.4\nthis is not really a PDF\n"));
+    const QList<std::pair<QString, QByteArray>> files{
+        {u"short.txt"_s, "Hello, viewer.\n"},
+        {u"long.txt"_s, TestFiles::numberedLines(2000)},
+        {u"other.txt"_s, TestFiles::numberedLines(1500)},
+        {u"doc.json"_s, R"({"name": "sample", "items": [1, 2, 3], "nested": {"ok": true}})"},
+        {u"broken.json"_s, R"({"name": "sample", "items": [1, 2)"},
+        {u"doc.pdf"_s, TestFiles::pdf(3, true)},
+        {u"corrupt.pdf"_s, "%PDF-1.4\nthis is not really a PDF\n"},
+        {u"wide.json"_s, "[" + QByteArray("0,").repeated(999) + "0]"},
+        {u"nested.json"_s, R"({"a": {"b": [)" + QByteArray("0,").repeated(999) + "0]}}"},
+    };
+    for (const auto &[name, content] : files)
+        QVERIFY(!m_dir.write(name, content).isEmpty());
+    QVERIFY(mkfifo(QFile::encodeName(path(u"pipe.txt"_s)).constData(), 0600) == 0);
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(path(u"picture.png"_s)));
@@ -141,25 +157,32 @@ void TestMainWindow::openFile_data()
     QTest::addColumn<bool>("printable");
     QTest::addColumn<QString>("status");  // start of the status-bar text after the open
     QTest::addColumn<QString>("box");     // the fallback warning, if any
+    QTest::addColumn<bool>("explained");  // the empty view says what went wrong
 
     QTest::newRow("text") << u"short.txt"_s << true << u"txtViewerEdit"_s << true << QString()
-                          << QString();
+                          << QString() << false;
     QTest::newRow("json") << u"doc.json"_s << true << u"jsonViewerTree"_s << true << QString()
-                          << QString();
+                          << QString() << false;
     QTest::newRow("pdf") << u"doc.pdf"_s << true << u"pdfViewer"_s << true << QString()
-                         << QString();
+                         << QString() << false;
     QTest::newRow("missing") << u"missing.txt"_s << false << QString() << false
-                             << u"File %1 could not be opened"_s << QString();
+                             << u"File %1 could not be opened"_s << QString() << false;
     QTest::newRow("invalid json") << u"broken.json"_s << true << u"jsonViewerTree"_s << false
-                                  << u"Invalid JSON at offset"_s << QString();
+                                  << u"Invalid JSON at offset"_s << QString() << true;
     QTest::newRow("corrupt pdf") << u"corrupt.pdf"_s << true << u"pdfViewer"_s << false
-                                 << u"Cannot open"_s << QString();
+                                 << u"Cannot open"_s << QString() << true;
     QTest::newRow("image falls back") << u"picture.png"_s << true << u"txtViewerEdit"_s << true
                                       << QString()
-                                      << u"Mime type image/png not supported. Falling back to TxtViewer."_s;
-    QTest::newRow("directory") << u"folder"_s << true << u"txtViewerEdit"_s << false
-                               << u"Cannot read"_s
-                               << u"Mime type inode/directory not supported. Falling back to TxtViewer."_s;
+                                      << u"Mime type image/png not supported. Falling back to TxtViewer."_s
+                                      << false;
+    // Nothing but regular files is read: a pipe would block, a device never end.
+    const QString notRegular = u"File %1 is not a regular file and can't be opened."_s;
+    QTest::newRow("directory") << u"folder"_s << false << QString() << false << notRegular
+                               << QString() << false;
+    QTest::newRow("named pipe") << u"pipe.txt"_s << false << QString() << false << notRegular
+                                << QString() << false;
+    QTest::newRow("device") << u"/dev/zero"_s << false << QString() << false << notRegular
+                            << QString() << false;
 }
 
 void TestMainWindow::openFile()
@@ -170,6 +193,7 @@ void TestMainWindow::openFile()
     QFETCH(bool, printable);
     QFETCH(QString, status);
     QFETCH(QString, box);
+    QFETCH(bool, explained);
 
     makeWindow();
     m_window->statusBar()->clearMessage();
@@ -191,6 +215,11 @@ void TestMainWindow::openFile()
         return;
     }
     QCOMPARE(viewerWidget()->objectName(), widgetName);
+    if (explained) {
+        // The message outlives the status bar's time-out in the view itself.
+        const QString message = viewerWidget()->property("message").toString();
+        QVERIFY2(message.startsWith(expectedStatus), qPrintable(message));
+    }
 }
 
 void TestMainWindow::settingsWrittenOnClose()
@@ -236,7 +265,7 @@ void TestMainWindow::viewerStateSavedAndRestored()
     }
     makeWindow();
     QVERIFY(m_window->openFile(path(u"long.txt"_s)));
-    auto *edit = qobject_cast<QPlainTextEdit *>(viewerWidget());
+    auto *edit = qobject_cast<QAbstractScrollArea *>(viewerWidget());
     QVERIFY(edit);
     QTRY_COMPARE(edit->verticalScrollBar()->value(), 400);
 
@@ -253,11 +282,81 @@ void TestMainWindow::viewerStateSavedAndRestored()
     }
     // ...and gets it back for the next file it opens.
     QVERIFY(m_window->openFile(path(u"other.txt"_s)));
-    edit = qobject_cast<QPlainTextEdit *>(viewerWidget());
+    edit = qobject_cast<QAbstractScrollArea *>(viewerWidget());
     QVERIFY(edit);
     QTRY_COMPARE(edit->verticalScrollBar()->value(), 123);
-    QVERIFY(edit->toPlainText().startsWith("Line 1 of the sample text"_L1));
-    QVERIFY(edit->toPlainText().contains("Line 1500 of"_L1));
+    edit->setFocus();
+    QTest::keySequence(edit, QKeySequence::SelectAll);
+    QTest::keySequence(edit, QKeySequence::Copy);
+    const QString shown = QGuiApplication::clipboard()->text();
+    QVERIFY(shown.startsWith("Line 1 of the sample text"_L1));
+    QVERIFY(shown.contains("Line 1500 of"_L1));
+}
+
+void TestMainWindow::scrollPositionOutOfRangeIsDropped_data()
+{
+    QTest::addColumn<QString>("viewer");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("expected"); // right after the open, and after the range has grown
+
+    QTest::newRow("text in range") << u"TxtViewer"_s << u"long.txt"_s << 400;
+    QTest::newRow("text too short") << u"TxtViewer"_s << u"short.txt"_s << 0;
+    QTest::newRow("tree in range") << u"JsonViewer"_s << u"wide.json"_s << 400;
+    QTest::newRow("tree too short") << u"JsonViewer"_s << u"nested.json"_s << 0;
+}
+
+void TestMainWindow::scrollPositionOutOfRangeIsDropped()
+{
+    QFETCH(QString, viewer);
+    QFETCH(QString, name);
+    QFETCH(int, expected);
+
+    QByteArray state;
+    QDataStream out(&state, QIODevice::WriteOnly);
+    out << quint8(1) << qint32(400);
+    QSettings().setValue(u"Viewers/"_s + viewer, state);
+    makeWindow();
+    QVERIFY(m_window->openFile(path(name)));
+    auto *view = qobject_cast<QAbstractScrollArea *>(viewerWidget());
+    QVERIFY(view);
+    QTRY_COMPARE(view->verticalScrollBar()->value(), expected);
+    // Let every layout of the open run, then let the range grow: a position
+    // that did not fit then must not be applied now.
+    QTest::qWait(50);
+    if (auto *tree = qobject_cast<QTreeView *>(view))
+        tree->expandAll();
+    m_window->resize(m_window->width(), 300);
+    QTRY_VERIFY(view->verticalScrollBar()->maximum() > 400 || !name.endsWith(u".json"_s));
+    QCOMPARE(view->verticalScrollBar()->value(), expected);
+}
+
+void TestMainWindow::recentMenuShowsNamesAsTheyAre_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ampersands") << u"R&D && plan.json"_s;
+    QTest::newRow("leading ampersand") << u"&notes.txt"_s;
+    QTest::newRow("plain") << u"plain.txt"_s;
+}
+
+void TestMainWindow::recentMenuShowsNamesAsTheyAre()
+{
+    QFETCH(QString, name);
+    const QString file = m_dir.write(name, "[1]\n");
+    QVERIFY(!file.isEmpty());
+    makeWindow();
+    QVERIFY(m_window->openFile(file));
+    QVERIFY(m_window->openFile(path(u"short.txt"_s)));
+
+    QMenu *menu = find<QAction>("actionRecent")->menu();
+    QCOMPARE(menu->actions().size(), 2);
+    QAction *entry = menu->actions().at(1);
+    // What the menu shows, with mnemonic markers taken out.
+    QCOMPARE(entry->iconText(), file);
+    QSignalSpy opened(menu, SIGNAL(fileOpened(QString)));
+    entry->trigger();
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0).at(0).toString(), file);
+    QCOMPARE(menu->actions().at(0)->iconText(), file);
 }
 
 void TestMainWindow::drop_data()
@@ -420,7 +519,7 @@ void TestMainWindow::recentActionPlural()
 
 void TestMainWindow::screenshots()
 {
-    const QString out = qEnvironmentVariable("QUILLMERE_TEST_WORK", QDir::tempPath());
+    const QString out = qEnvironmentVariable("SUITE_TEST_WORK", QDir::tempPath());
     QDir().mkpath(out);
     makeWindow();
     const QStringList files{u"long.txt"_s, u"doc.json"_s, u"doc.pdf"_s};

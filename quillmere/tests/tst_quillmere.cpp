@@ -1,21 +1,17 @@
+#include <fixturedir.h>
+#include <x11windows.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 // Runs the program itself: command line, exit codes and the settings it
-// leaves behind. Windows are found with xdotool by process id and closed
-// through the window protocol, independent of keyboard focus.
+// leaves behind. Windows are found by process id and closed through the
+// window protocol, independent of keyboard focus.
 class TestQuillmere : public QObject
 {
     Q_OBJECT
@@ -29,12 +25,11 @@ private slots:
 
 private:
     QProcessEnvironment environment(const QString &configName, const QString &locale) const;
-    QString findWindow(qint64 pid, const QString &title) const;
-    bool xdotool(const QStringList &arguments, QString *output = nullptr) const;
     QSettings *settingsOf(const QString &configName) const;
-    bool closeAndWait(QProcess &process, const QString &window) const;
+    bool closeAndWait(QProcess &process, X11Windows::Window window) const;
 
-    QTemporaryDir m_dir;
+    FixtureDir m_dir;
+    X11Windows m_windows;
     QString m_program;
 };
 
@@ -43,8 +38,7 @@ void TestQuillmere::initTestCase()
     QVERIFY(m_dir.isValid());
     m_program = QDir(QCoreApplication::applicationDirPath()).filePath(u"quillmere"_s);
     QVERIFY(QFile::exists(m_program));
-    if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-        QFAIL("xdotool is needed to find the program's windows");
+    QVERIFY2(m_windows.isConnected(), "no X display");
 }
 
 QProcessEnvironment TestQuillmere::environment(const QString &configName,
@@ -58,71 +52,17 @@ QProcessEnvironment TestQuillmere::environment(const QString &configName,
     return env;
 }
 
-bool TestQuillmere::xdotool(const QStringList &arguments, QString *output) const
-{
-    QProcess process;
-    process.start(u"xdotool"_s, arguments);
-    if (!process.waitForFinished(30000))
-        return false;
-    if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-QString TestQuillmere::findWindow(qint64 pid, const QString &title) const
-{
-    QString ids;
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (xdotool({u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(pid),
-                     u"--name"_s, u"^%1$"_s.arg(title)},
-                    &ids)
-            && !ids.isEmpty()) {
-            return ids.split(u'\n').constLast();
-        }
-        QTest::qWait(100);
-    }
-    return {};
-}
-
 // Asks the window to close as a window manager would (WM_DELETE_WINDOW), then
 // waits for the program to end.
-bool TestQuillmere::closeAndWait(QProcess &process, const QString &window) const
+bool TestQuillmere::closeAndWait(QProcess &process, X11Windows::Window window) const
 {
-    bool ok = false;
-    const xcb_window_t id = window.toUInt(&ok);
-    if (!ok)
-        return false;
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    auto atom = [connection](const char *name) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-                connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name),
-                nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = id;
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
     // A request that arrives before the event loop runs is lost; ask again
     // while the program is still there.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char *>(&event));
-        xcb_flush(connection);
+        m_windows.close(window);
         if (process.waitForFinished(3000))
             break;
     }
-    xcb_disconnect(connection);
     return process.state() == QProcess::NotRunning;
 }
 
@@ -191,8 +131,9 @@ void TestQuillmere::noPluginsExitsWithOne()
     process.setProcessEnvironment(environment(u"alone-config"_s, u"C"_s));
     process.start(copy);
     QVERIFY(process.waitForStarted());
-    const QString box = findWindow(process.processId(), u"No viewer plugins found"_s);
-    QVERIFY2(!box.isEmpty(), "the critical box did not show");
+    const X11Windows::Window box =
+            m_windows.waitForWindow(process.processId(), u"No viewer plugins found"_s);
+    QVERIFY2(box, "the critical box did not show");
     QVERIFY(closeAndWait(process, box));
     QCOMPARE(process.exitCode(), 1);
 
@@ -206,11 +147,8 @@ void TestQuillmere::firstFileOnlyAndSettingsReadBack()
 {
     const QString first = m_dir.filePath(u"first.txt"_s);
     const QString second = m_dir.filePath(u"second.json"_s);
-    for (const QString &path : {first, second}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(path.endsWith(u".json"_s) ? "{\"a\": 1}" : "text\n");
-    }
+    QVERIFY(!m_dir.write(u"first.txt"_s, "text\n").isEmpty());
+    QVERIFY(!m_dir.write(u"second.json"_s, "{\"a\": 1}").isEmpty());
 
     auto run = [&](const QStringList &arguments) {
         QProcess process;
@@ -218,8 +156,9 @@ void TestQuillmere::firstFileOnlyAndSettingsReadBack()
         process.start(m_program, arguments);
         if (!process.waitForStarted())
             return -100;
-        const QString window = findWindow(process.processId(), u"Quillmere Demo"_s);
-        if (window.isEmpty()) {
+        const X11Windows::Window window =
+                m_windows.waitForWindow(process.processId(), u"Quillmere Demo"_s);
+        if (!window) {
             process.kill();
             process.waitForFinished();
             return -101;

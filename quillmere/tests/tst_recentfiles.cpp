@@ -1,11 +1,12 @@
 #include "recentfilemenu.h"
 #include "recentfiles.h"
 
+#include <fixturedir.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +31,7 @@ private slots:
 
 private:
     QString file(int n) const { return m_files.at(n); }
-    QTemporaryDir m_dir;
+    FixtureDir m_dir;
     QStringList m_files;
     QString m_missing;
     QString m_unreadable;
@@ -41,18 +42,14 @@ void TestRecentFiles::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     for (int n = 0; n < 14; ++n) {
-        const QString path = m_dir.filePath(u"file%1.txt"_s.arg(n, 2, 10, QChar(u'0')));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("x");
+        const QString path = m_dir.write(u"file%1.txt"_s.arg(n, 2, 10, QChar(u'0')), "x");
+        QVERIFY(!path.isEmpty());
         m_files.append(path);
     }
     m_missing = m_dir.filePath(u"missing.txt"_s);
-    m_unreadable = m_dir.filePath(u"unreadable.txt"_s);
-    QFile f(m_unreadable);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
-    QVERIFY(f.setPermissions({}));
+    m_unreadable = m_dir.write(u"unreadable.txt"_s, {});
+    QVERIFY(!m_unreadable.isEmpty());
+    QVERIFY(QFile::setPermissions(m_unreadable, {}));
     m_unreadableWorks = !QFileInfo(m_unreadable).isReadable();
 }
 

@@ -1,6 +1,7 @@
 #include "boxcloser.h"
 #include "viewerfactory.h"
 
+#include <fixturedir.h>
 #include <vantrel.h>
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QPluginLoader>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -54,17 +54,16 @@ private:
     QString writeFile(const QString &name, const QByteArray &content);
     QString extraPluginCopy() const;
 
-    QTemporaryDir m_dir;
+    FixtureDir m_dir;
     QWidget m_display;
     QMainWindow m_window;
 };
 
 QString TestViewerFactory::writeFile(const QString &name, const QByteArray &content)
 {
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
+    const QString path = m_dir.write(name, content);
+    if (path.isEmpty())
+        qFatal("cannot write %s", qPrintable(m_dir.filePath(name)));
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "testfiles.h"
 
+#include <fixturedir.h>
 #include <vantrel.h>
 
 #include <QDataStream>
@@ -13,7 +14,6 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -34,6 +34,10 @@ private slots:
     void printDialogCanceled();
     void malformed_data();
     void malformed();
+    void printPages_data();
+    void printPages();
+    void readLimit_data();
+    void readLimit();
     void pdfStateRoundTrip();
     void pdfNavigation();
 
@@ -41,8 +45,10 @@ private:
     Vantrel *load(const QString &plugin);
     Vantrel *open(const QString &plugin, const QString &fileName, const QByteArray &content);
     static QStringList messages(const QSignalSpy &spy);
+    QList<QImage> printPages(Vantrel *viewer, const QString &output,
+                             const std::function<void(QPrinter &)> &setUp);
 
-    QTemporaryDir m_dir;
+    FixtureDir m_dir;
     QMainWindow m_window;
     QWidget m_display;
     QAction m_back;
@@ -90,8 +96,8 @@ Vantrel *TestViewers::open(const QString &plugin, const QString &fileName,
     Vantrel *viewer = load(plugin);
     if (!viewer)
         return nullptr;
-    const QString path = m_dir.filePath(fileName);
-    if (!TestFiles::write(path, content))
+    const QString path = m_dir.write(fileName, content);
+    if (path.isEmpty())
         return nullptr;
     viewer->init(new QFile(path), &m_display, &m_window);
     m_open.append(viewer);
@@ -230,6 +236,122 @@ void TestViewers::malformed()
     printer.setOutputFileName(m_dir.filePath(fileName + u".printed.pdf"_s));
     QVERIFY(!viewer->printTo(&printer));
     QCOMPARE(messages(status), QStringList{u"No content to print."_s});
+}
+
+QList<QImage> TestViewers::printPages(Vantrel *viewer, const QString &output,
+                                      const std::function<void(QPrinter &)> &setUp)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_dir.filePath(output));
+    setUp(printer);
+    if (!viewer->printTo(&printer))
+        return {};
+    QPdfDocument printed;
+    if (printed.load(printer.outputFileName()) != QPdfDocument::Error::None)
+        return {};
+    QList<QImage> pages;
+    for (int page = 0; page < printed.pageCount(); ++page)
+        pages.append(printed.render(page, QSize(120, 160)));
+    return pages;
+}
+
+void TestViewers::printPages_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("lastFirst");
+    QTest::addColumn<QList<int>>("expected"); // pages of the whole document, from 0
+
+    const QByteArray text = TestFiles::numberedLines(400);
+    const QByteArray pdf = TestFiles::pdf(3, false);
+    QTest::newRow("text, range") << u"txtviewer"_s << u"range.txt"_s << text << 2 << 3 << 1
+                                 << false << false << QList<int>{1, 2};
+    QTest::newRow("text, last first") << u"txtviewer"_s << u"order.txt"_s << text << 1 << 2 << 1
+                                      << false << true << QList<int>{1, 0};
+    QTest::newRow("text, collated copies") << u"txtviewer"_s << u"collated.txt"_s << text << 1
+                                           << 2 << 2 << true << false << QList<int>{0, 1, 0, 1};
+    QTest::newRow("text, copies") << u"txtviewer"_s << u"copies.txt"_s << text << 1 << 2 << 2
+                                  << false << false << QList<int>{0, 0, 1, 1};
+    QTest::newRow("json, range") << u"jsonviewer"_s << u"range.json"_s
+                                 << "[" + QByteArray(R"({"a": [1, 2]},)").repeated(200) + "0]" << 2
+                                 << 2 << 1 << false << false << QList<int>{1};
+    QTest::newRow("pdf, range") << u"pdfviewer"_s << u"range.pdf"_s << pdf << 2 << 3 << 1 << false
+                                << false << QList<int>{1, 2};
+    QTest::newRow("pdf, last first") << u"pdfviewer"_s << u"order.pdf"_s << pdf << 0 << 0 << 1
+                                     << false << true << QList<int>{2, 1, 0};
+    QTest::newRow("pdf, copies of one page") << u"pdfviewer"_s << u"copies.pdf"_s << pdf << 3 << 3
+                                             << 2 << false << false << QList<int>{2, 2};
+}
+
+void TestViewers::printPages()
+{
+    QFETCH(QString, plugin);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, lastFirst);
+    QFETCH(QList<int>, expected);
+
+    Vantrel *viewer = open(plugin, fileName, content);
+    QVERIFY(viewer);
+    viewer->initViewer(&m_back, &m_forward, &m_help, &m_tabs);
+    const QList<QImage> whole = printPages(viewer, fileName + u".all.pdf"_s, [](QPrinter &) {});
+    QVERIFY(whole.size() >= 3 || plugin != "pdfviewer"_L1);
+    QVERIFY(whole.size() >= 2);
+    const QList<QImage> part = printPages(viewer, fileName + u".part.pdf"_s, [&](QPrinter &p) {
+        if (from > 0) {
+            p.setPrintRange(QPrinter::PageRange);
+            p.setFromTo(from, to);
+        }
+        p.setCopyCount(copies);
+        p.setCollateCopies(collate);
+        p.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    });
+    QCOMPARE(part.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(part.at(i) == whole.at(expected.at(i)), qPrintable(u"printed page %1"_s.arg(i)));
+}
+
+void TestViewers::readLimit_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("hasContent");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("text shows the start") << u"txtviewer"_s << u"limit.txt"_s << true
+                                          << u"Only the first 100 bytes of"_s;
+    QTest::newRow("json refuses") << u"jsonviewer"_s << u"limit.json"_s << false
+                                  << u"is larger than this machine can hold"_s;
+}
+
+void TestViewers::readLimit()
+{
+    QFETCH(QString, plugin);
+    QFETCH(QString, fileName);
+    QFETCH(bool, hasContent);
+    QFETCH(QString, message);
+
+    qputenv("QUILLMERE_MAX_FILE_SIZE", "100");
+    const QByteArray content = "[" + QByteArray(997, ' ') + "1]";
+    Vantrel *viewer = open(plugin, fileName, content);
+    qunsetenv("QUILLMERE_MAX_FILE_SIZE");
+    QVERIFY(viewer);
+    QSignalSpy status(viewer, &Vantrel::showMessage);
+    viewer->initViewer(&m_back, &m_forward, &m_help, &m_tabs);
+    QCOMPARE(viewer->hasContent(), hasContent);
+    QCOMPARE(status.size(), 1);
+    QVERIFY2(status.at(0).at(0).toString().contains(message),
+             qPrintable(status.at(0).at(0).toString()));
 }
 
 void TestViewers::pdfStateRoundTrip()

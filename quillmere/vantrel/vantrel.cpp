@@ -138,6 +138,11 @@ void Vantrel::initViewer(QAction *back, QAction *forward, QAction *help, QTabWid
         emit showMessage(message, 8000);
 }
 
+QString Vantrel::documentName() const
+{
+    return m_file ? QFileInfo(m_file->fileName()).completeBaseName() : tr("Printing");
+}
+
 void Vantrel::print()
 {
     if (!supportsPrinting()) {
@@ -149,6 +154,8 @@ void Vantrel::print()
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
+    // The dialog proposes the document's name for printing to a file.
+    printer.setDocName(documentName());
     QPrintDialog dialog(&printer, m_mainWindow);
     dialog.setWindowTitle(tr("Print Document"));
     if (dialog.exec() != QDialog::Accepted) {
@@ -169,7 +176,7 @@ bool Vantrel::printTo(QPrinter *printer)
         return false;
     }
     if (printer->docName().isEmpty())
-        printer->setDocName(m_file ? QFileInfo(m_file->fileName()).fileName() : tr("Printing"));
+        printer->setDocName(documentName());
     statusMessage(tr("Printing active."));
     const bool printed = printDocument(printer);
     switch (printer->printerState()) {

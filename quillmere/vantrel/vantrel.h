@@ -75,6 +75,7 @@ protected:
 
 private:
     void setPrintingEnabled(bool enabled);
+    QString documentName() const;
     void releaseShellObjects();
 
     QPointer<QFile> m_file;

@@ -2,8 +2,10 @@
 
 #include <QAbstractScrollArea>
 #include <QDataStream>
+#include <QEvent>
 #include <QIODevice>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 constexpr quint8 stateVersion = 1;
@@ -18,10 +20,13 @@ void ScrollState::attach(QAbstractScrollArea *view)
 
 void ScrollState::detach()
 {
-    if (m_view)
+    if (m_view) {
         m_view->verticalScrollBar()->disconnect(this);
+        m_view->removeEventFilter(this);
+    }
     m_view = nullptr;
     m_pending = -1;
+    ++m_generation;
 }
 
 QByteArray ScrollState::save() const
@@ -41,17 +46,45 @@ bool ScrollState::restore(const QByteArray &state)
     if (in.status() != QDataStream::Ok || version != stateVersion || scroll < 0)
         return false;
     m_pending = scroll;
-    apply();
+    ++m_generation;
+    if (!m_view || apply())
+        return true;
+    if (m_view->isVisible())
+        dropWhenSettled();
+    else
+        m_view->installEventFilter(this);
     return true;
 }
 
-void ScrollState::apply()
+bool ScrollState::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::Show) {
+        m_view->removeEventFilter(this);
+        dropWhenSettled();
+    }
+    return false;
+}
+
+void ScrollState::dropWhenSettled()
+{
+    // Layouts that the showing started run first; whatever the range is then decides.
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation != m_generation)
+            return;
+        apply();
+        m_pending = -1;
+    });
+}
+
+bool ScrollState::apply()
 {
     if (!m_view || m_pending < 0)
-        return;
+        return false;
     QScrollBar *bar = m_view->verticalScrollBar();
+    if (m_pending > bar->maximum())
+        return false;
     bar->setValue(m_pending);
-    // Keep waiting while the layout has not yet grown far enough.
-    if (bar->value() == m_pending)
-        m_pending = -1;
+    m_pending = -1;
+    return true;
 }

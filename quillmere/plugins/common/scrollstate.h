@@ -6,8 +6,9 @@
 
 class QAbstractScrollArea;
 
-// A viewer's vertical scroll position as a state blob. A restored position waits until the
-// view's range has grown far enough to take it.
+// A viewer's vertical scroll position as a state blob. A restored position is applied as soon
+// as the view's range takes it; one that the range does not take once the view is shown and
+// laid out is dropped, so it never jumps in later.
 class ScrollState : public QObject
 {
 public:
@@ -17,9 +18,14 @@ public:
     QByteArray save() const;
     bool restore(const QByteArray &state);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void apply();
+    bool apply();
+    void dropWhenSettled();
 
     QPointer<QAbstractScrollArea> m_view;
     qint32 m_pending = -1;
+    quint64 m_generation = 0;
 };

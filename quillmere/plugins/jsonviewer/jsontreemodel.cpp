@@ -1,68 +1,65 @@
 #include "jsontreemodel.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QLocale>
+#include <climits>
 
 using namespace Qt::StringLiterals;
 
 JsonTreeModel::JsonTreeModel(QObject *parent)
     : QAbstractItemModel(parent)
-    , m_root(std::make_unique<Node>())
 {
 }
 
 JsonTreeModel::~JsonTreeModel() = default;
 
-void JsonTreeModel::setDocument(const QJsonDocument &document)
+void JsonTreeModel::setDocument(const JsonDocument *document)
 {
     beginResetModel();
-    m_root = std::make_unique<Node>();
-    if (document.isArray())
-        m_root->value = document.array();
-    else if (document.isObject())
-        m_root->value = document.object();
+    m_document = document && document->isLoaded() ? document : nullptr;
+    m_root = Node();
+    if (m_document) {
+        const JsonDocument::Member root = m_document->root();
+        if (root.type == JsonDocument::Type::Array || root.type == JsonDocument::Type::Object) {
+            m_root.member = root;
+        } else {
+            // A scalar document: one row under an invisible root.
+            m_root.populated = true;
+            m_root.count = 1;
+            m_root.children.push_back(Node{root, &m_root, 0, 0, true, {}});
+        }
+    } else {
+        m_root.populated = true;
+        m_root.count = 0;
+    }
     endResetModel();
 }
 
 JsonTreeModel::Node *JsonTreeModel::nodeFor(const QModelIndex &index) const
 {
-    return index.isValid() ? static_cast<Node *>(index.internalPointer()) : m_root.get();
+    return index.isValid() ? static_cast<Node *>(index.internalPointer()) : &m_root;
 }
 
-int JsonTreeModel::childCount(const Node *node)
+qint64 JsonTreeModel::count(Node *node) const
 {
-    if (node->value.isArray())
-        return int(node->value.toArray().size());
-    if (node->value.isObject())
-        return int(node->value.toObject().size());
-    return 0;
+    if (node->count < 0)
+        node->count = node->populated ? qint64(node->children.size())
+                                      : m_document->childCount(node->member);
+    return node->count;
 }
 
-void JsonTreeModel::populate(Node *node)
+void JsonTreeModel::populate(Node *node) const
 {
     if (node->populated)
         return;
     node->populated = true;
-    auto add = [node](const QString &key, const QJsonValue &value) {
-        auto child = std::make_unique<Node>();
-        child->key = key;
-        child->value = value;
-        child->parent = node;
-        child->row = int(node->children.size());
-        node->children.push_back(std::move(child));
-    };
-    if (node->value.isArray()) {
-        const QJsonArray array = node->value.toArray();
-        node->children.reserve(array.size());
-        for (qsizetype i = 0; i < array.size(); ++i)
-            add(QString::number(i), array.at(i));
-    } else if (node->value.isObject()) {
-        const QJsonObject object = node->value.toObject();
-        node->children.reserve(object.size());
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-            add(it.key(), it.value());
+    std::vector<JsonDocument::Member> members = m_document->children(node->member);
+    node->children.reserve(members.size());
+    int row = 0;
+    for (const JsonDocument::Member &member : members) {
+        const bool scalar = member.type != JsonDocument::Type::Array
+                && member.type != JsonDocument::Type::Object;
+        node->children.push_back(Node{member, node, row++, scalar ? 0 : -1, scalar, {}});
     }
+    node->count = qint64(node->children.size());
 }
 
 QModelIndex JsonTreeModel::index(int row, int column, const QModelIndex &parent) const
@@ -71,13 +68,17 @@ QModelIndex JsonTreeModel::index(int row, int column, const QModelIndex &parent)
         return {};
     Node *node = nodeFor(parent);
     populate(node);
-    return createIndex(row, column, node->children.at(size_t(row)).get());
+    if (size_t(row) >= node->children.size())
+        return {};
+    return createIndex(row, column, &node->children[size_t(row)]);
 }
 
 QModelIndex JsonTreeModel::parent(const QModelIndex &child) const
 {
+    if (!child.isValid())
+        return {};
     const Node *node = nodeFor(child);
-    if (!child.isValid() || node->parent == m_root.get())
+    if (!node->parent || node->parent == &m_root)
         return {};
     return createIndex(node->parent->row, 0, node->parent);
 }
@@ -86,7 +87,11 @@ int JsonTreeModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.column() > 0)
         return 0;
-    return childCount(nodeFor(parent));
+    Node *node = nodeFor(parent);
+    if (node != &m_root && node->member.type != JsonDocument::Type::Array
+        && node->member.type != JsonDocument::Type::Object)
+        return 0;
+    return int(qMin<qint64>(count(node), INT_MAX));
 }
 
 int JsonTreeModel::columnCount(const QModelIndex &) const
@@ -94,36 +99,81 @@ int JsonTreeModel::columnCount(const QModelIndex &) const
     return 2;
 }
 
-QVariant JsonTreeModel::data(const QModelIndex &index, int role) const
+bool JsonTreeModel::hasChildren(const QModelIndex &parent) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
-        return {};
-    const Node *node = nodeFor(index);
-    if (index.column() == 0)
-        return node->key;
-    const QJsonValue &value = node->value;
-    switch (value.type()) {
-    case QJsonValue::Null:
-        return u"null"_s;
-    case QJsonValue::Bool:
-        return value.toBool() ? u"true"_s : u"false"_s;
-    case QJsonValue::Double:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Array:
-        return u"[%1]"_s.arg(value.toArray().size());
-    case QJsonValue::Object:
-        return u"{%1}"_s.arg(value.toObject().size());
-    case QJsonValue::Undefined:
-        break;
+    if (parent.column() > 0)
+        return false;
+    Node *node = nodeFor(parent);
+    if (node == &m_root)
+        return count(node) > 0;
+    if (node->count >= 0)
+        return node->count > 0;
+    return !m_document->isEmptyContainer(node->member);
+}
+
+QString JsonTreeModel::keyText(const Node *node) const
+{
+    if (node->parent == &m_root && m_root.member.value.length == 0)
+        return {}; // the scalar document
+    if (node->member.key.length < 0)
+        return QString::number(node->row);
+    return m_document->decodeString(node->member.key);
+}
+
+QString JsonTreeModel::valueText(Node *node, qsizetype maxLength) const
+{
+    const JsonDocument::Member &member = node->member;
+    switch (member.type) {
+    case JsonDocument::Type::Array:
+        return u"[%1]"_s.arg(count(node));
+    case JsonDocument::Type::Object:
+        return u"{%1}"_s.arg(count(node));
+    case JsonDocument::Type::String: {
+        const JsonDocument::Span inside{member.value.offset + 1, member.value.length - 2};
+        if (maxLength < 0)
+            return m_document->decodeString(inside);
+        QString text = m_document->decodeString(inside, maxLength + 1);
+        if (text.size() > maxLength) {
+            text.truncate(maxLength);
+            text.append(u'…');
+        }
+        return text;
+    }
+    case JsonDocument::Type::Number:
+    case JsonDocument::Type::Bool:
+    case JsonDocument::Type::Null:
+        return QString::fromLatin1(m_document->raw(member.value));
     }
     return {};
 }
 
+QVariant JsonTreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_document)
+        return {};
+    Node *node = nodeFor(index);
+    switch (role) {
+    case Qt::DisplayRole:
+        return index.column() == 0 ? keyText(node) : valueText(node, shownLength);
+    case Qt::ToolTipRole:
+        if (index.column() == 1 && node->member.type == JsonDocument::Type::String
+            && node->member.value.length - 2 > shownLength)
+            return valueText(node, 64 * 1024);
+        return {};
+    case FullValueRole:
+        if (index.column() == 0)
+            return keyText(node);
+        if (node->member.type == JsonDocument::Type::String)
+            return valueText(node, -1);
+        return QString::fromUtf8(m_document->raw(node->member.value));
+    default:
+        return {};
+    }
+}
+
 QVariant JsonTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 1)
         return {};
     return section == 0 ? tr("Key") : tr("Value");
 }

@@ -1,28 +1,34 @@
 #pragma once
 
-#include <QAbstractItemModel>
-#include <QJsonDocument>
-#include <QJsonValue>
+#include "jsondocument.h"
 
-#include <memory>
+#include <QAbstractItemModel>
+
 #include <vector>
 
-// Item model over a JSON document. Child nodes are created the first time
-// they are asked for, so large documents open quickly.
+// Item model over a JSON document: a key column and a value column. The children of a node
+// are made the first time they are asked for, and values are decoded for the rows shown.
+// A document that is a single scalar shows as one row with an empty key.
 class JsonTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
 
 public:
+    // The whole value of a row, for copying: strings unshortened, containers as their text.
+    static constexpr int FullValueRole = Qt::UserRole + 1;
+    // Strings longer than this are shortened in the tree.
+    static constexpr qsizetype shownLength = 200;
+
     explicit JsonTreeModel(QObject *parent = nullptr);
     ~JsonTreeModel() override;
 
-    void setDocument(const QJsonDocument &document);
+    void setDocument(const JsonDocument *document);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
@@ -30,17 +36,20 @@ public:
 private:
     struct Node
     {
-        QString key;
-        QJsonValue value;
+        JsonDocument::Member member;
         Node *parent = nullptr;
         int row = 0;
+        qint64 count = -1; // children, -1 until counted
         bool populated = false;
-        std::vector<std::unique_ptr<Node>> children;
+        std::vector<Node> children;
     };
 
     Node *nodeFor(const QModelIndex &index) const;
-    static void populate(Node *node);
-    static int childCount(const Node *node);
+    void populate(Node *node) const;
+    qint64 count(Node *node) const;
+    QString keyText(const Node *node) const;
+    QString valueText(Node *node, qsizetype maxLength) const;
 
-    std::unique_ptr<Node> m_root;
+    const JsonDocument *m_document = nullptr;
+    mutable Node m_root;
 };

@@ -1,12 +1,14 @@
 #include "jsonviewer.h"
+#include "filereader.h"
+#include "jsonlines.h"
 #include "jsontreemodel.h"
+#include "jsontreeview.h"
+#include "lineprinter.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHeaderView>
-#include <QJsonParseError>
-#include <QPrinter>
-#include <QTextDocument>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -34,10 +36,10 @@ QStringList JsonViewer::supportedExtensions() const
 void JsonViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
 {
     Vantrel::init(file, parent, mainWindow);
-    m_document = {};
+    m_document.clear();
 
     m_model = new JsonTreeModel(this);
-    m_tree = new QTreeView;
+    m_tree = new JsonTreeView;
     m_tree->setObjectName(u"jsonViewerTree"_s);
     m_tree->setUniformRowHeights(true);
     m_tree->setModel(m_model);
@@ -48,31 +50,42 @@ void JsonViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
     setWidget(m_tree);
     m_scroll.attach(m_tree);
 
-    if (!file->isOpen() && !file->open(QIODevice::ReadOnly)) {
-        statusMessage(tr("Cannot read %1: %2")
-                      .arg(QDir::toNativeSeparators(file->fileName()), file->errorString()));
+    FileReader::Result read = FileReader::read(file, JsonDocument::padding());
+    if (!read.error.isEmpty()) {
+        fail(read.error);
         return;
     }
-    QJsonParseError error;
-    m_document = QJsonDocument::fromJson(file->readAll(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        statusMessage(tr("Invalid JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
+    if (read.truncated) {
+        fail(tr("%1 is larger than this machine can hold (%2).")
+                     .arg(file->fileName(), QLocale().formattedDataSize(file->size())));
         return;
     }
-    m_model->setDocument(m_document);
+    const QString error = m_document.load(std::move(read.bytes), read.size);
+    if (!error.isEmpty()) {
+        fail(error);
+        return;
+    }
+    m_model->setDocument(&m_document);
     // Open the first level only while it is short enough to stay quick.
     if (m_model->rowCount() <= maxExpandedTopLevel)
         m_tree->expandToDepth(0);
     setContentLoaded(true);
 }
 
+void JsonViewer::fail(const QString &message)
+{
+    m_document.clear();
+    m_tree->setMessage(message);
+    statusMessage(message);
+}
+
 void JsonViewer::cleanup()
 {
     if (m_model)
-        m_model->setDocument({});
+        m_model->setDocument(nullptr);
     m_tree = nullptr;
     m_model = nullptr;
-    m_document = {};
+    m_document.clear();
     m_scroll.detach();
     Vantrel::cleanup();
 }
@@ -89,11 +102,10 @@ bool JsonViewer::restoreState(QByteArray state)
 
 bool JsonViewer::printDocument(QPrinter *printer) const
 {
-    if (m_document.isNull())
+    if (!m_document.isLoaded())
         return false;
-    QTextDocument text;
-    text.setDefaultFont(QFont(u"monospace"_s, 9));
-    text.setPlainText(QString::fromUtf8(m_document.toJson(QJsonDocument::Indented)));
-    text.print(printer);
-    return true;
+    JsonLines lines(m_document);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(9);
+    return LinePrinter::print(printer, lines, font);
 }

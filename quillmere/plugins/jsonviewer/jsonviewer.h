@@ -1,14 +1,14 @@
 #pragma once
 
+#include "jsondocument.h"
 #include "scrollstate.h"
 
 #include <vantrel.h>
 
-#include <QJsonDocument>
 #include <QPointer>
-#include <QTreeView>
 
 class JsonTreeModel;
+class JsonTreeView;
 
 // Shows a JSON document as a tree of keys and values.
 class JsonViewer : public Vantrel
@@ -30,8 +30,10 @@ public:
     bool printDocument(QPrinter *printer) const override;
 
 private:
-    QPointer<QTreeView> m_tree;
+    void fail(const QString &message);
+
+    QPointer<JsonTreeView> m_tree;
     QPointer<JsonTreeModel> m_model;
-    QJsonDocument m_document;
+    JsonDocument m_document;
     ScrollState m_scroll;
 };

@@ -1,10 +1,13 @@
 #include "pdfviewer.h"
+#include "pagesequence.h"
 
 #include <QAction>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPdfBookmarkModel>
@@ -12,6 +15,7 @@
 #include <QPdfPageNavigator>
 #include <QPdfView>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -80,20 +84,31 @@ void PdfViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
 
     auto *container = new QWidget;
     container->setObjectName(u"pdfViewer"_s);
+    m_container = container;
     auto *layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *toolBar = new QToolBar(container);
     toolBar->setObjectName(u"pdfZoomBar"_s);
-    QAction *zoomIn = toolBar->addAction(QIcon(u":/demos/quillmere/images/zoom-in.png"_s),
-                                         tr("Zoom in"));
-    zoomIn->setObjectName(u"actionZoomIn"_s);
-    zoomIn->setShortcut(QKeySequence::ZoomIn);
-    QAction *zoomOut = toolBar->addAction(QIcon(u":/demos/quillmere/images/zoom-out.png"_s),
-                                          tr("Zoom out"));
-    zoomOut->setObjectName(u"actionZoomOut"_s);
-    zoomOut->setShortcut(QKeySequence::ZoomOut);
+    m_zoomIn = toolBar->addAction(QIcon(u":/demos/quillmere/images/zoom-in.png"_s), QString());
+    m_zoomIn->setObjectName(u"actionZoomIn"_s);
+    m_zoomIn->setShortcut(QKeySequence::ZoomIn);
+    m_zoomOut = toolBar->addAction(QIcon(u":/demos/quillmere/images/zoom-out.png"_s), QString());
+    m_zoomOut->setObjectName(u"actionZoomOut"_s);
+    m_zoomOut->setShortcut(QKeySequence::ZoomOut);
+    retranslate();
     layout->addWidget(toolBar);
+    // Language changes reach widgets only: follow them through the container.
+    container->installEventFilter(this);
+
+    m_message = new QLabel(container);
+    m_message->setObjectName(u"pdfViewerMessage"_s);
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_message->setMargin(8);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->hide();
+    layout->addWidget(m_message);
 
     m_view = new QPdfView(container);
     m_view->setObjectName(u"pdfView"_s);
@@ -101,11 +116,11 @@ void PdfViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
     m_view->setZoomMode(QPdfView::ZoomMode::Custom);
     m_view->setZoomFactor(1.0);
     layout->addWidget(m_view, 1);
-    connect(zoomIn, &QAction::triggered, this, [this] {
+    connect(m_zoomIn, &QAction::triggered, this, [this] {
         if (m_view)
             setZoom(m_view->zoomFactor() * zoomStep);
     });
-    connect(zoomOut, &QAction::triggered, this, [this] {
+    connect(m_zoomOut, &QAction::triggered, this, [this] {
         if (m_view)
             setZoom(m_view->zoomFactor() / zoomStep);
     });
@@ -114,14 +129,38 @@ void PdfViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
     const QPdfDocument::Error error = m_document->load(file->fileName());
     if (error != QPdfDocument::Error::None || m_document->pageCount() <= 0) {
         m_document->close();
-        statusMessage(tr("Cannot open %1: %2")
-                      .arg(QDir::toNativeSeparators(file->fileName()),
-                           error == QPdfDocument::Error::None ? tr("the document has no pages")
-                                                              : loadErrorText(error)));
+        fail(tr("Cannot open %1: %2")
+                     .arg(QDir::toNativeSeparators(file->fileName()),
+                          error == QPdfDocument::Error::None ? tr("the document has no pages")
+                                                             : loadErrorText(error)));
         return;
     }
     m_view->setDocument(m_document);
     setContentLoaded(true);
+}
+
+void PdfViewer::fail(const QString &message)
+{
+    m_container->setProperty("message", message);
+    m_message->setText(message);
+    m_message->show();
+    m_view->hide();
+    statusMessage(message);
+}
+
+void PdfViewer::retranslate()
+{
+    if (m_zoomIn)
+        m_zoomIn->setText(tr("Zoom in"));
+    if (m_zoomOut)
+        m_zoomOut->setText(tr("Zoom out"));
+}
+
+bool PdfViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_container && event->type() == QEvent::LanguageChange)
+        retranslate();
+    return Vantrel::eventFilter(watched, event);
 }
 
 void PdfViewer::setupNavigation()
@@ -176,8 +215,21 @@ void PdfViewer::jumpToPage(int page)
 
 void PdfViewer::setZoom(qreal factor)
 {
-    if (m_view)
-        m_view->setZoomFactor(qBound(minimumZoom, factor, maximumZoom));
+    if (!m_view)
+        return;
+    const qreal old = m_view->zoomFactor();
+    factor = qBound(minimumZoom, factor, maximumZoom);
+    // Keep the point in the middle of the view where it is.
+    QScrollBar *h = m_view->horizontalScrollBar();
+    QScrollBar *v = m_view->verticalScrollBar();
+    const QSize viewport = m_view->viewport()->size();
+    const QPointF centre(h->value() + viewport.width() / 2.0, v->value() + viewport.height() / 2.0);
+    m_view->setZoomFactor(factor);
+    if (old <= 0)
+        return;
+    const qreal ratio = factor / old;
+    h->setValue(qRound(centre.x() * ratio - viewport.width() / 2.0));
+    v->setValue(qRound(centre.y() * ratio - viewport.height() / 2.0));
 }
 
 void PdfViewer::cleanup()
@@ -219,9 +271,14 @@ bool PdfViewer::printDocument(QPrinter *printer) const
     QPainter painter;
     if (!painter.begin(printer))
         return false;
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !printer->newPage())
+    const QList<int> sequence = PageSequence::pages(*printer, pages);
+    if (sequence.isEmpty())
+        return false;
+    bool first = true;
+    for (int page : sequence) {
+        if (!first && !printer->newPage())
             return false;
+        first = false;
         const QSizeF points = m_document->pagePointSize(page);
         const QRectF target = painter.viewport();
         if (points.isEmpty() || target.isEmpty())

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QAction;
+class QLabel;
 class QPdfBookmarkModel;
 class QPdfDocument;
 class QPdfView;
@@ -36,12 +37,19 @@ public:
 
 protected:
     void setupNavigation() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setZoom(qreal factor);
     void jumpToPage(int page);
+    void retranslate();
+    void fail(const QString &message);
 
     QPdfDocument *m_document = nullptr;
     QPdfBookmarkModel *m_bookmarks = nullptr;
     QPointer<QPdfView> m_view;
+    QPointer<QWidget> m_container;
+    QPointer<QLabel> m_message;
+    QPointer<QAction> m_zoomIn;
+    QPointer<QAction> m_zoomOut;
 };

@@ -1,12 +1,49 @@
 #include "txtviewer.h"
+#include "filereader.h"
+#include "lineprinter.h"
+#include "textview.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
-#include <QPlainTextEdit>
-#include <QPrinter>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// The buffer's lines for printing, tabs expanded as the view shows them.
+class BufferLines : public LineSource
+{
+public:
+    explicit BufferLines(const TextBuffer &buffer)
+        : m_buffer(buffer)
+    {
+    }
+
+    Position position() const override { return {m_line, 0}; }
+    void seek(const Position &position) override { m_line = position.first; }
+    bool atEnd() const override { return m_line >= m_buffer.lineCount(); }
+    QString nextLine() override
+    {
+        const qsizetype line = m_line++;
+        const QString text = m_buffer.text(m_buffer.lineBegin(line), m_buffer.lineEnd(line));
+        if (!text.contains(u'\t'))
+            return text;
+        QString expanded;
+        expanded.reserve(text.size());
+        for (QChar c : text) {
+            if (c == u'\t')
+                expanded.append(QString(8 - expanded.size() % 8, u' '));
+            else
+                expanded.append(c);
+        }
+        return expanded;
+    }
+
+private:
+    const TextBuffer &m_buffer;
+    qint64 m_line = 0;
+};
+} // namespace
 
 TxtViewer::TxtViewer() = default;
 
@@ -24,40 +61,38 @@ void TxtViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
 {
     Vantrel::init(file, parent, mainWindow);
 
-    m_edit = new QPlainTextEdit;
-    m_edit->setObjectName(u"txtViewerEdit"_s);
-    m_edit->setReadOnly(true);
-    m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    setWidget(m_edit);
-    m_scroll.attach(m_edit);
+    m_view = new TextView;
+    m_view->setObjectName(u"txtViewerEdit"_s);
+    m_view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setWidget(m_view);
+    m_scroll.attach(m_view);
 
-    if (!file->isOpen() && !file->open(QIODevice::ReadOnly)) {
-        statusMessage(tr("Cannot read %1: %2")
-                      .arg(QDir::toNativeSeparators(file->fileName()), file->errorString()));
+    FileReader::Result read = FileReader::read(file);
+    if (!read.error.isEmpty()) {
+        fail(read.error);
         return;
     }
-    QString text;
-    {
-        // Drop the raw bytes before the document is built from the text.
-        const QByteArray bytes = file->readAll();
-        if (bytes.isEmpty() && file->error() != QFileDevice::NoError) {
-            statusMessage(tr("Cannot read %1: %2")
-                          .arg(QDir::toNativeSeparators(file->fileName()), file->errorString()));
-            return;
-        }
-        text = QString::fromUtf8(bytes);
+    if (read.truncated) {
+        statusMessage(tr("Only the first %1 of %2 are shown: the file is larger than this "
+                         "machine can hold.")
+                              .arg(QLocale().formattedDataSize(read.size),
+                                   QLocale().formattedDataSize(file->size())));
     }
-    m_edit->setPlainText(text);
-    text.clear();
+    m_view->setBuffer(TextBuffer(std::move(read.bytes)));
     setContentLoaded(true);
+}
+
+void TxtViewer::fail(const QString &message)
+{
+    m_view->setPlaceholderText(message);
+    statusMessage(message);
 }
 
 void TxtViewer::cleanup()
 {
-    if (m_edit)
-        m_edit->clear();
-    m_edit = nullptr;
+    if (m_view)
+        m_view->setBuffer({});
+    m_view = nullptr;
     m_scroll.detach();
     Vantrel::cleanup();
 }
@@ -74,8 +109,10 @@ bool TxtViewer::restoreState(QByteArray state)
 
 bool TxtViewer::printDocument(QPrinter *printer) const
 {
-    if (!m_edit)
+    if (!m_view)
         return false;
-    m_edit->print(printer);
-    return true;
+    BufferLines lines(m_view->buffer());
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(9);
+    return LinePrinter::print(printer, lines, font);
 }

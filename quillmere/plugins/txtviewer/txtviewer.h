@@ -4,10 +4,11 @@
 
 #include <vantrel.h>
 
-#include <QPlainTextEdit>
 #include <QPointer>
 
-// Shows a file as read-only plain text.
+class TextView;
+
+// Shows a file as read-only text: UTF-8, UTF-16 with a byte-order mark, or Latin-1.
 class TxtViewer : public Vantrel
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     bool printDocument(QPrinter *printer) const override;
 
 private:
-    QPointer<QPlainTextEdit> m_edit;
+    void fail(const QString &message);
+
+    QPointer<TextView> m_view;
     ScrollState m_scroll;
 };

@@ -1,6 +1,8 @@
 #include "recentfilemenu.h"
 #include "recentfiles.h"
 
+using namespace Qt::StringLiterals;
+
 RecentFileMenu::RecentFileMenu(QWidget *parent, RecentFiles *recent)
     : QMenu(parent)
     , m_recentFiles(recent)
@@ -26,9 +28,10 @@ void RecentFileMenu::updateList()
         return;
     }
     for (const QString &fileName : files) {
-        QAction *action = addAction(fileName);
-        connect(action, &QAction::triggered, this, [this, action] {
-            emit fileOpened(action->text());
+        // "&" would mark a shortcut: double it so the name shows as it is.
+        QAction *action = addAction(QString(fileName).replace(u'&', "&&"_L1));
+        connect(action, &QAction::triggered, this, [this, fileName] {
+            emit fileOpened(fileName);
         });
     }
 }

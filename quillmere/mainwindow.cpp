@@ -140,6 +140,12 @@ bool MainWindow::openFile(const QString &fileName)
     }
 
     const QFileInfo info(*file);
+    // A named pipe would block the window in the viewer's read, a device never end.
+    if (!info.isFile()) {
+        statusBar()->showMessage(tr("File %1 is not a regular file and can't be opened.")
+                                         .arg(QDir::toNativeSeparators(fileName)));
+        return false;
+    }
     m_currentDir = info.dir();
     m_recentFiles->addFile(info.absoluteFilePath());
 

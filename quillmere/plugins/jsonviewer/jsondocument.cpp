@@ -1,0 +1,382 @@
+#include "jsondocument.h"
+
+#include <simdjson.h>
+
+using namespace simdjson;
+
+namespace {
+constexpr int depthLimit = 1024;
+
+JsonDocument::Type typeOf(ondemand::json_type type)
+{
+    switch (type) {
+    case ondemand::json_type::array:
+        return JsonDocument::Type::Array;
+    case ondemand::json_type::object:
+        return JsonDocument::Type::Object;
+    case ondemand::json_type::number:
+        return JsonDocument::Type::Number;
+    case ondemand::json_type::string:
+        return JsonDocument::Type::String;
+    case ondemand::json_type::boolean:
+        return JsonDocument::Type::Bool;
+    default:
+        break;
+    }
+    return JsonDocument::Type::Null;
+}
+
+// Length of a scalar token: up to the next delimiter.
+qint64 tokenLength(const char *begin, const char *end)
+{
+    const char *p = begin;
+    if (p < end && *p == '"') {
+        for (++p; p < end && *p != '"'; ++p) {
+            if (*p == '\\')
+                ++p;
+        }
+        return qMin(p + 1, end) - begin;
+    }
+    while (p < end && !strchr(",]} \t\r\n:", *p) && *p)
+        ++p;
+    return p - begin;
+}
+
+// Checks every value below v, so that nothing shown later can be malformed.
+error_code check(ondemand::value value, int depth)
+{
+    ondemand::json_type type;
+    if (auto error = value.type().get(type))
+        return error;
+    switch (type) {
+    case ondemand::json_type::array: {
+        if (depth > depthLimit)
+            return DEPTH_ERROR;
+        ondemand::array array;
+        if (auto error = value.get_array().get(array))
+            return error;
+        for (auto element : array) {
+            ondemand::value child;
+            if (auto error = element.get(child))
+                return error;
+            if (auto error = check(child, depth + 1))
+                return error;
+        }
+        return SUCCESS;
+    }
+    case ondemand::json_type::object: {
+        if (depth > depthLimit)
+            return DEPTH_ERROR;
+        ondemand::object object;
+        if (auto error = value.get_object().get(object))
+            return error;
+        for (auto field : object) {
+            std::string_view key;
+            if (auto error = field.unescaped_key().get(key))
+                return error;
+            ondemand::value child;
+            if (auto error = field.value().get(child))
+                return error;
+            if (auto error = check(child, depth + 1))
+                return error;
+        }
+        return SUCCESS;
+    }
+    case ondemand::json_type::number: {
+        const error_code error = value.get_number().error();
+        return error == BIGINT_ERROR ? SUCCESS : error;
+    }
+    case ondemand::json_type::string:
+        return value.get_string().error();
+    case ondemand::json_type::boolean:
+        return value.get_bool().error();
+    case ondemand::json_type::null: {
+        bool null = false;
+        if (auto error = value.is_null().get(null))
+            return error;
+        return null ? SUCCESS : INCORRECT_TYPE;
+    }
+    default:
+        break;
+    }
+    return TAPE_ERROR;
+}
+
+error_code checkDocument(ondemand::document &document)
+{
+    ondemand::json_type type;
+    if (auto error = document.type().get(type))
+        return error;
+    if (type == ondemand::json_type::array || type == ondemand::json_type::object) {
+        ondemand::value value;
+        if (auto error = document.get_value().get(value))
+            return error;
+        if (auto error = check(value, 1))
+            return error;
+    } else {
+        error_code error = SUCCESS;
+        switch (type) {
+        case ondemand::json_type::number:
+            error = document.get_number().error();
+            if (error == BIGINT_ERROR)
+                error = SUCCESS;
+            break;
+        case ondemand::json_type::string:
+            error = document.get_string().error();
+            break;
+        case ondemand::json_type::boolean:
+            error = document.get_bool().error();
+            break;
+        default: {
+            bool null = false;
+            error = document.is_null().get(null);
+            if (!error && !null)
+                error = INCORRECT_TYPE;
+        }
+        }
+        if (error)
+            return error;
+    }
+    return document.at_end() ? SUCCESS : TRAILING_CONTENT;
+}
+} // namespace
+
+qsizetype JsonDocument::padding()
+{
+    return SIMDJSON_PADDING;
+}
+
+int JsonDocument::maxDepth()
+{
+    return depthLimit;
+}
+
+void JsonDocument::clear()
+{
+    m_bytes = {};
+    m_size = 0;
+    m_root = {};
+}
+
+QString JsonDocument::load(QByteArray bytes, qsizetype size)
+{
+    clear();
+    Q_ASSERT(bytes.size() >= size + padding());
+    ondemand::parser parser(size_t(qMax<qsizetype>(size, 64)));
+    const char *base = bytes.constData();
+    ondemand::document document;
+    error_code error = parser.iterate(padded_string_view(base, size_t(size), size_t(bytes.size())))
+                               .get(document);
+    const bool iterated = !error;
+    if (iterated)
+        error = checkDocument(document);
+    if (error) {
+        qint64 offset = 0;
+        const char *location = nullptr;
+        if (iterated && document.current_location().get(location) == SUCCESS && location)
+            offset = location - base;
+        else if (iterated)
+            offset = size;
+        if (error == DEPTH_ERROR)
+            return tr("The JSON document is nested deeper than %1 levels.").arg(depthLimit);
+        return tr("Invalid JSON at offset %1: %2")
+                .arg(offset)
+                .arg(QString::fromUtf8(error_message(error)));
+    }
+
+    // The root value's span, from its first token to the end of the text.
+    qint64 begin = 0;
+    while (begin < size && strchr(" \t\r\n", base[begin]))
+        ++begin;
+    qint64 end = size;
+    while (end > begin && strchr(" \t\r\n", base[end - 1]))
+        --end;
+    m_root.value = {begin, end - begin};
+    m_root.key = {0, -1};
+    switch (base[begin]) {
+    case '[':
+        m_root.type = Type::Array;
+        break;
+    case '{':
+        m_root.type = Type::Object;
+        break;
+    case '"':
+        m_root.type = Type::String;
+        break;
+    case 't':
+    case 'f':
+        m_root.type = Type::Bool;
+        break;
+    case 'n':
+        m_root.type = Type::Null;
+        break;
+    default:
+        m_root.type = Type::Number;
+    }
+    m_bytes = std::move(bytes);
+    m_size = size;
+    return {};
+}
+
+std::vector<JsonDocument::Member> JsonDocument::children(const Member &container) const
+{
+    std::vector<Member> members;
+    if (container.type != Type::Array && container.type != Type::Object)
+        return members;
+    const char *base = m_bytes.constData();
+    const char *end = base + m_size;
+    ondemand::parser parser(size_t(qMax<qint64>(container.value.length, 64)));
+    ondemand::document document;
+    const char *start = base + container.value.offset;
+    if (parser.iterate(padded_string_view(start, size_t(container.value.length),
+                                          size_t(m_bytes.size() - container.value.offset)))
+                .get(document))
+        return members;
+
+    auto add = [&](Span key, ondemand::value value) {
+        Member member;
+        member.key = key;
+        ondemand::json_type type;
+        if (value.type().get(type))
+            return false;
+        member.type = typeOf(type);
+        const char *token = value.raw_json_token().data();
+        member.value.offset = token - base;
+        if (member.type == Type::Array || member.type == Type::Object) {
+            std::string_view raw;
+            if (value.raw_json().get(raw))
+                return false;
+            // raw_json() ends at the closing bracket.
+            member.value.length = qint64(raw.data() + raw.size() - token);
+        } else {
+            member.value.length = tokenLength(token, end);
+        }
+        members.push_back(member);
+        return true;
+    };
+
+    if (container.type == Type::Array) {
+        ondemand::array array;
+        if (document.get_array().get(array))
+            return members;
+        for (auto element : array) {
+            ondemand::value value;
+            if (element.get(value) || !add({0, -1}, value))
+                break;
+        }
+    } else {
+        ondemand::object object;
+        if (document.get_object().get(object))
+            return members;
+        for (auto field : object) {
+            ondemand::raw_json_string key;
+            ondemand::value value;
+            if (field.key().get(key) || field.value().get(value))
+                break;
+            const char *keyText = key.raw();
+            const qint64 keyLength = tokenLength(keyText - 1, end) - 2;
+            if (!add({keyText - base, keyLength}, value))
+                break;
+        }
+    }
+    return members;
+}
+
+qint64 JsonDocument::childCount(const Member &container) const
+{
+    if (isEmptyContainer(container))
+        return 0;
+    if (container.type != Type::Array && container.type != Type::Object)
+        return 0;
+    const char *base = m_bytes.constData();
+    ondemand::parser parser(size_t(qMax<qint64>(container.value.length, 64)));
+    ondemand::document document;
+    const char *start = base + container.value.offset;
+    if (parser.iterate(padded_string_view(start, size_t(container.value.length),
+                                          size_t(m_bytes.size() - container.value.offset)))
+                .get(document))
+        return 0;
+    size_t count = 0;
+    if (container.type == Type::Array) {
+        ondemand::array array;
+        if (document.get_array().get(array) || array.count_elements().get(count))
+            return 0;
+    } else {
+        ondemand::object object;
+        if (document.get_object().get(object) || object.count_fields().get(count))
+            return 0;
+    }
+    return qint64(count);
+}
+
+bool JsonDocument::isEmptyContainer(const Member &container) const
+{
+    if (container.type != Type::Array && container.type != Type::Object)
+        return true;
+    const char *p = m_bytes.constData() + container.value.offset + 1;
+    const char *end = m_bytes.constData() + container.value.offset + container.value.length;
+    while (p < end && strchr(" \t\r\n", *p) && *p)
+        ++p;
+    return p >= end || *p == ']' || *p == '}';
+}
+
+QByteArray JsonDocument::raw(const Span &span) const
+{
+    if (span.length < 0)
+        return {};
+    return QByteArray(m_bytes.constData() + span.offset, span.length);
+}
+
+QString JsonDocument::decodeString(const Span &span, qsizetype maxLength) const
+{
+    if (span.length <= 0)
+        return {};
+    const char *p = m_bytes.constData() + span.offset;
+    const char *end = p + span.length;
+    QString text;
+    text.reserve(maxLength >= 0 ? qMin<qsizetype>(maxLength, span.length) : span.length);
+    auto hex4 = [](const char *h) {
+        char16_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = h[i];
+            value = char16_t(value << 4
+                             | (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10));
+        }
+        return value;
+    };
+    while (p < end && (maxLength < 0 || text.size() < maxLength)) {
+        // A run without escapes is decoded as one piece, whole characters only.
+        const char *run = p;
+        qsizetype room = maxLength < 0 ? span.length : maxLength - text.size();
+        while (p < end && *p != '\\' && room > 0) {
+            const uchar lead = uchar(*p);
+            const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            room -= length == 4 ? 2 : 1; // a surrogate pair
+            p += length;
+        }
+        p = qMin(p, end);
+        if (p > run) {
+            text.append(QString::fromUtf8(run, p - run));
+            continue;
+        }
+        if (p + 1 >= end)
+            break;
+        const char c = p[1];
+        p += 2;
+        switch (c) {
+        case 'b': text.append(u'\b'); break;
+        case 'f': text.append(u'\f'); break;
+        case 'n': text.append(u'\n'); break;
+        case 'r': text.append(u'\r'); break;
+        case 't': text.append(u'\t'); break;
+        case 'u':
+            if (end - p >= 4) {
+                text.append(QChar(hex4(p)));
+                p += 4;
+            }
+            break;
+        default: text.append(QLatin1Char(c)); break; // " \ /
+        }
+    }
+    return text;
+}

@@ -1,0 +1,200 @@
+#include "textbuffer.h"
+
+#include <QUtf8StringView>
+
+#include <cstring>
+
+TextBuffer::TextBuffer()
+{
+    m_lineStarts.push_back(0);
+}
+
+TextBuffer::TextBuffer(QByteArray bytes)
+    : m_bytes(std::move(bytes))
+{
+    m_encoding = detect(m_bytes, &m_begin);
+    m_end = m_bytes.size();
+    if (unit() == 2)
+        m_end -= (m_end - m_begin) % 2;
+    index();
+}
+
+TextBuffer::Encoding TextBuffer::detect(const QByteArray &bytes, qsizetype *bomSize)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        *bomSize = 3;
+        return Encoding::Utf8;
+    }
+    if (bytes.startsWith("\xFF\xFE")) {
+        *bomSize = 2;
+        return Encoding::Utf16LE;
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        *bomSize = 2;
+        return Encoding::Utf16BE;
+    }
+    *bomSize = 0;
+    return QUtf8StringView(bytes).isValidUtf8() ? Encoding::Utf8 : Encoding::Latin1;
+}
+
+char16_t TextBuffer::unitAt(qsizetype pos) const
+{
+    const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + pos);
+    return m_encoding == Encoding::Utf16LE ? char16_t(p[0] | p[1] << 8)
+                                           : char16_t(p[0] << 8 | p[1]);
+}
+
+void TextBuffer::index()
+{
+    m_lineStarts.clear();
+    m_lineStarts.push_back(m_begin);
+    const char *data = m_bytes.constData();
+    if (unit() == 1) {
+        const char *p = data + m_begin;
+        const char *end = data + m_end;
+        while (p < end) {
+            const auto *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            if (!nl)
+                break;
+            m_lineStarts.push_back(nl + 1 - data);
+            p = nl + 1;
+        }
+    } else {
+        // A byte 0x0A may be half of another character: look at whole units only.
+        const qsizetype low = m_encoding == Encoding::Utf16LE ? 0 : 1;
+        const char *p = data + m_begin;
+        const char *end = data + m_end;
+        while (p < end) {
+            const auto *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            if (!nl)
+                break;
+            const qsizetype at = nl - data;
+            const qsizetype unitStart = at - ((at - m_begin) % 2);
+            if (at - unitStart == low && unitAt(unitStart) == u'\n')
+                m_lineStarts.push_back(unitStart + 2);
+            p = nl + 1;
+        }
+    }
+    for (qsizetype line = 0; line < lineCount(); ++line) {
+        const qsizetype begin = lineBegin(line);
+        const qsizetype end = lineEnd(line);
+        qsizetype tabs = 0;
+        for (const char *p = data + begin;
+             (p = static_cast<const char *>(std::memchr(p, '\t', size_t(data + end - p))));
+             ++p)
+            ++tabs;
+        qsizetype characters = (end - begin) / unit();
+        if (m_encoding == Encoding::Utf8 && characters > m_widestLine) {
+            characters = 0;
+            for (const char *p = data + begin; p < data + end; ++p)
+                characters += (uchar(*p) & 0xC0) != 0x80;
+        }
+        m_widestLine = qMax(m_widestLine, characters + 7 * tabs);
+    }
+}
+
+qsizetype TextBuffer::lineEnd(qsizetype line) const
+{
+    qsizetype end = line + 1 < lineCount() ? m_lineStarts[size_t(line + 1)] - unit() : m_end;
+    const qsizetype begin = lineBegin(line);
+    if (end - begin >= unit() && (unit() == 1 ? m_bytes.at(end - 1) == '\r'
+                                               : unitAt(end - 2) == u'\r'))
+        end -= unit();
+    return end;
+}
+
+QString TextBuffer::text(qsizetype begin, qsizetype end) const
+{
+    begin = qBound(m_begin, begin, m_end);
+    end = qBound(begin, end, m_end);
+    const char *data = m_bytes.constData() + begin;
+    const qsizetype n = end - begin;
+    switch (m_encoding) {
+    case Encoding::Utf8:
+        return QString::fromUtf8(data, n);
+    case Encoding::Latin1:
+        return QString::fromLatin1(data, n);
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        QString text(n / 2, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(text.data());
+        for (qsizetype i = 0; i < n / 2; ++i)
+            out[i] = unitAt(begin + 2 * i);
+        return text;
+    }
+    }
+    return {};
+}
+
+char32_t TextBuffer::codePoint(qsizetype pos) const
+{
+    if (pos < m_begin || pos >= m_end)
+        return 0;
+    const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + pos);
+    switch (m_encoding) {
+    case Encoding::Latin1:
+        return p[0];
+    case Encoding::Utf8: {
+        const qsizetype length = next(pos) - pos;
+        if (length == 1)
+            return p[0];
+        char32_t c = p[0] & (0x7F >> length);
+        for (qsizetype i = 1; i < length; ++i)
+            c = c << 6 | (p[i] & 0x3F);
+        return c;
+    }
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        const char16_t u = unitAt(pos);
+        if (QChar::isHighSurrogate(u) && pos + 4 <= m_end && QChar::isLowSurrogate(unitAt(pos + 2)))
+            return QChar::surrogateToUcs4(u, unitAt(pos + 2));
+        return u;
+    }
+    }
+    return 0;
+}
+
+qsizetype TextBuffer::next(qsizetype pos) const
+{
+    if (pos >= m_end)
+        return m_end;
+    switch (m_encoding) {
+    case Encoding::Latin1:
+        return pos + 1;
+    case Encoding::Utf8: {
+        const uchar lead = uchar(m_bytes.at(pos));
+        const qsizetype length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        return qMin(pos + length, m_end);
+    }
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        if (QChar::isHighSurrogate(unitAt(pos)) && pos + 4 <= m_end
+            && QChar::isLowSurrogate(unitAt(pos + 2)))
+            return pos + 4;
+        return pos + 2;
+    }
+    return pos + 1;
+}
+
+qsizetype TextBuffer::previous(qsizetype pos) const
+{
+    if (pos <= m_begin)
+        return m_begin;
+    switch (m_encoding) {
+    case Encoding::Latin1:
+        return pos - 1;
+    case Encoding::Utf8:
+        --pos;
+        while (pos > m_begin && (uchar(m_bytes.at(pos)) & 0xC0) == 0x80)
+            --pos;
+        return pos;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        pos -= 2;
+        if (pos - 2 >= m_begin && QChar::isLowSurrogate(unitAt(pos))
+            && QChar::isHighSurrogate(unitAt(pos - 2)))
+            pos -= 2;
+        return pos;
+    }
+    return pos - 1;
+}
