@@ -123,6 +123,47 @@ QList<X11Windows::Window> X11Windows::windowsOf(qint64 pid, const QString &title
     return found;
 }
 
+void X11Windows::collectTitled(Window parent, const QString &title, int depth,
+                               QList<Window> *found) const
+{
+    auto tree = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, parent),
+                                           nullptr));
+    if (!tree)
+        return;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    for (int i = 0; i < count; ++i) {
+        const Window child = children[i];
+        auto attributes = reply(xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, child), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        if (this->title(child) == title)
+            found->append(child);
+        else if (depth < 3) // a window manager's frame holds the client's window
+            collectTitled(child, title, depth + 1, found);
+    }
+}
+
+QList<X11Windows::Window> X11Windows::windowsTitled(const QString &title) const
+{
+    QList<Window> found;
+    if (m_connection)
+        collectTitled(m_root, title, 0, &found);
+    return found;
+}
+
+X11Windows::Window X11Windows::waitForWindowTitled(const QString &title, int timeoutMs) const
+{
+    Window window = 0;
+    (void)QTest::qWaitFor([&] {
+        const QList<Window> windows = windowsTitled(title);
+        window = windows.isEmpty() ? 0 : windows.first();
+        return window != 0;
+    }, timeoutMs);
+    return window;
+}
+
 X11Windows::Window X11Windows::waitForWindow(qint64 pid, const QString &title, int timeoutMs) const
 {
     Window window = 0;

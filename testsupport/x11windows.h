@@ -32,6 +32,11 @@ public:
     // Waits until the process has no viewable window with that title.
     bool waitForNoWindow(qint64 pid, const QString &title = {}, int timeoutMs = 30000) const;
 
+    // The viewable top-level windows with that title, whoever owns them: for clients that set
+    // no _NET_WM_PID. Outermost first.
+    QList<Window> windowsTitled(const QString &title) const;
+    Window waitForWindowTitled(const QString &title, int timeoutMs = 30000) const;
+
     QString title(Window window) const;
     QRect geometry(Window window) const;
     // Asks the window to close the way a window manager does (WM_DELETE_WINDOW).
@@ -42,6 +47,7 @@ public:
 private:
     void collect(Window parent, qint64 pid, const QString &title, int depth,
                  QList<Window> *found) const;
+    void collectTitled(Window parent, const QString &title, int depth, QList<Window> *found) const;
     uint32_t atom(const char *name) const;
 
     xcb_connection_t *m_connection = nullptr;

@@ -126,13 +126,13 @@ std::optional<MonadoRemote::State> MonadoRemote::decode(QByteArrayView packet)
 MonadoRemote::MonadoRemote(QObject *parent)
     : QObject(parent)
 {
+    connect(&m_socket, &QTcpSocket::connected, this, [this] { m_connected = true; });
     connect(&m_socket, &QTcpSocket::readyRead, this, &MonadoRemote::readGreeting);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] {
         fail(m_socket.errorString());
     });
     connect(&m_socket, &QTcpSocket::disconnected, this, [this] {
-        fail(m_ready ? u"the service closed the connection"_s
-                     : u"the service closed the connection before its greeting"_s);
+        fail(u"the service closed the connection"_s);
     });
 }
 
@@ -146,6 +146,7 @@ void MonadoRemote::connectToService(const QString &host, quint16 port)
 void MonadoRemote::disconnectFromService()
 {
     m_ready = false;
+    m_connected = false;
     m_packetsRead = 0;
     m_received.clear();
     const QSignalBlocker blocker(m_socket);
@@ -178,9 +179,10 @@ void MonadoRemote::fail(const QString &message)
     // Only the first report counts: a refused connection also reports its disconnection.
     if (!m_error.isEmpty())
         return;
+    m_error = m_connected && !m_ready ? u"%1, before the service's greeting"_s.arg(message)
+                                      : message;
     m_ready = false;
-    m_error = message;
-    Q_EMIT errorOccurred(message);
+    Q_EMIT errorOccurred(m_error);
 }
 
 bool MonadoRemote::waitForReady(int msecs)

@@ -148,6 +148,7 @@ private:
     QTcpSocket m_socket;
     QByteArray m_received;
     int m_packetsRead = 0;
+    bool m_connected = false;
     bool m_ready = false;
     QString m_error;
     State m_state;

@@ -1,0 +1,377 @@
+#include "monadoremote.h"
+#include "x11windows.h"
+#include "xrruntime.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuaternion>
+#include <QTest>
+#include <QScopeGuard>
+#include <QVector2D>
+#include <QVector3D>
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using Hand = MonadoRemote::Hand;
+using Pose = MonadoRemote::Pose;
+
+Q_DECLARE_METATYPE(MonadoRemote::Pose)
+
+namespace {
+
+// The scene works in centimetres, the runtime in metres.
+QVector3D centimetres(QVector3D metres)
+{
+    return metres * 100.0f;
+}
+
+bool near(QVector3D a, QVector3D b)
+{
+    return (a - b).length() < 0.5f;
+}
+
+// Rotations that differ only in sign are the same.
+bool near(QQuaternion a, QQuaternion b)
+{
+    return std::abs(std::abs(QQuaternion::dotProduct(a.normalized(), b.normalized())) - 1) < 1e-3f;
+}
+
+QString text(QVector3D v)
+{
+    return u"(%1, %2, %3)"_s.arg(v.x()).arg(v.y()).arg(v.z());
+}
+
+QString text(QQuaternion q)
+{
+    return u"(w %1, x %2, y %3, z %4)"_s.arg(q.scalar()).arg(q.x()).arg(q.y()).arg(q.z());
+}
+
+// How much of a half of the image (0 left eye, 1 right eye) has the colour.
+double share(const QImage &image, int half, bool (*is)(QRgb))
+{
+    const int width = image.width() / 2;
+    qint64 hits = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = half * width; x < (half + 1) * width; x += 2)
+            hits += is(image.pixel(x, y));
+    }
+    return double(hits) / (double(width / 2) * (image.height() / 2));
+}
+
+bool isRed(QRgb c)
+{
+    return qRed(c) > 180 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+
+bool isBlack(QRgb c)
+{
+    return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 0;
+}
+
+bool isIdleGrey(QRgb c)
+{
+    return qAbs(qRed(c) - 89) <= 2 && qAbs(qGreen(c) - 89) <= 2 && qAbs(qBlue(c) - 89) <= 2;
+}
+
+bool isBlue(QRgb c)
+{
+    return qBlue(c) > 180 && qRed(c) < 60 && qGreen(c) < 60;
+}
+
+} // namespace
+
+// The program and a scene of tracked nodes on Monado, driven through the remote driver as a
+// person with a headset would move.
+class TestRuntime : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void program();
+    void tracking_data();
+    void tracking();
+    void input_data();
+    void input();
+    void compositorShows_data();
+    void compositorShows();
+    void cleanupTestCase();
+
+private:
+    bool loadScene();
+    QObject *node(const QString &name) const;
+    bool waitForPosition(const QString &name, QVector3D expected);
+    bool waitForRotation(const QString &name, QQuaternion expected);
+    void dumpLog() const;
+
+    XrRuntime m_runtime;
+    MonadoRemote m_remote;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QObject *m_scene = nullptr;
+};
+
+void TestRuntime::initTestCase()
+{
+    QVERIFY2(m_runtime.start(60000), qPrintable(m_runtime.errorString()));
+    m_remote.connectToService();
+    QTRY_VERIFY2_WITH_TIMEOUT(m_remote.isReady() || !m_remote.errorString().isEmpty(),
+                              "no greeting from the remote driver", 20000);
+    QVERIFY2(m_remote.isReady(), qPrintable(m_remote.errorString()));
+}
+
+void TestRuntime::cleanupTestCase()
+{
+    if (QTest::currentTestFailed())
+        dumpLog();
+    m_engine.reset();
+    m_runtime.stop();
+}
+
+void TestRuntime::dumpLog() const
+{
+    qWarning().noquote() << "monado-service said:\n" << m_runtime.log().right(4000);
+}
+
+// The program itself starts an XR session on the runtime and shows its frames there.
+void TestRuntime::program()
+{
+    X11Windows windows;
+    QVERIFY(windows.isConnected());
+    QProcess corvendale;
+    corvendale.setProcessEnvironment(m_runtime.clientEnvironment());
+    corvendale.setProcessChannelMode(QProcess::MergedChannels);
+    corvendale.start(u"" CORVENDALE_PROGRAM ""_s, {});
+    QVERIFY(corvendale.waitForStarted());
+    const auto stopProgram = qScopeGuard([&] {
+        if (corvendale.state() != QProcess::NotRunning) {
+            corvendale.terminate();
+            if (!corvendale.waitForFinished(10000))
+                corvendale.kill();
+            corvendale.waitForFinished();
+        }
+    });
+
+    // The service names each client it accepts; the program registers under its own name.
+    const QString registered = u"application_name: 'Corvendale'"_s;
+    QTRY_VERIFY2_WITH_TIMEOUT(m_runtime.log().contains(registered)
+                                      || corvendale.state() == QProcess::NotRunning,
+                              "the program did not reach the runtime", 60000);
+    QVERIFY2(corvendale.state() == QProcess::Running,
+             qPrintable(u"the program ended: "_s + QString::fromLocal8Bit(corvendale.readAll())));
+    QVERIFY2(m_runtime.log().contains(registered), qPrintable(m_runtime.log().right(2000)));
+
+    // Its frames reach the compositor: both eyes show something other than a window not yet
+    // painted (black) or the grey the compositor clears to while a client submits nothing
+    // (linear 0.1, 89 in sRGB).
+    const X11Windows::Window window = windows.waitForWindowTitled(u"Monado"_s, 60000);
+    QVERIFY2(window, "no compositor window");
+    QImage shot;
+    const bool shown = QTest::qWaitFor([&] {
+        shot = windows.grab(window);
+        if (shot.isNull())
+            return false;
+        for (int half : {0, 1}) {
+            if (share(shot, half, isIdleGrey) > 0.5 || share(shot, half, isBlack) > 0.5)
+                return false;
+        }
+        return true;
+    }, 60000);
+    const QString file = qEnvironmentVariable("SUITE_TEST_WORK") + u"/compositor-program.png"_s;
+    QVERIFY(shot.save(file));
+    QVERIFY2(shown, qPrintable(u"the compositor shows no frame of the program; see "_s + file));
+    QCOMPARE(corvendale.state(), QProcess::Running);
+}
+
+bool TestRuntime::loadScene()
+{
+    if (m_scene)
+        return true;
+    m_runtime.exportClientEnvironment();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->load(QUrl(u"qrc:/RuntimeScene.qml"_s));
+    if (m_engine->rootObjects().isEmpty())
+        return false;
+    m_scene = m_engine->rootObjects().first();
+    // The session runs once the head is tracked at the pose the service started with.
+    const QVector3D start = centimetres(m_remote.state().head.position);
+    return waitForPosition(u"head"_s, start);
+}
+
+QObject *TestRuntime::node(const QString &name) const
+{
+    return m_scene ? m_scene->findChild<QObject *>(name) : nullptr;
+}
+
+bool TestRuntime::waitForPosition(const QString &name, QVector3D expected)
+{
+    QObject *object = node(name);
+    if (!object)
+        return false;
+    const bool reached = QTest::qWaitFor([&] {
+        return near(object->property("position").value<QVector3D>(), expected);
+    }, 60000);
+    if (!reached)
+        qWarning().noquote() << name << "is at" << text(object->property("position").value<QVector3D>())
+                             << "instead of" << text(expected);
+    return reached;
+}
+
+bool TestRuntime::waitForRotation(const QString &name, QQuaternion expected)
+{
+    QObject *object = node(name);
+    if (!object)
+        return false;
+    const bool reached = QTest::qWaitFor([&] {
+        return near(object->property("rotation").value<QQuaternion>(), expected);
+    }, 60000);
+    if (!reached)
+        qWarning().noquote() << name << "is turned" << text(object->property("rotation").value<QQuaternion>())
+                             << "instead of" << text(expected);
+    return reached;
+}
+
+void TestRuntime::tracking_data()
+{
+    QTest::addColumn<Pose>("head");
+    QTest::addColumn<Pose>("left");
+    QTest::addColumn<Pose>("right");
+
+    const QQuaternion level;
+    QTest::newRow("standing, hands forward")
+            << Pose{level, {0, 1.6f, 0}} << Pose{level, {-0.2f, 1.2f, -0.4f}}
+            << Pose{level, {0.3f, 1.2f, -0.4f}};
+    QTest::newRow("stepped aside, turned and tilted")
+            << Pose{QQuaternion::fromAxisAndAngle(0, 1, 0, 90), {0.5f, 1.7f, 0.8f}}
+            << Pose{QQuaternion::fromAxisAndAngle(1, 0, 0, -45), {0.1f, 0.9f, 0.2f}}
+            << Pose{QQuaternion::fromEulerAngles(20, -30, 10), {-1.2f, 1.4f, -0.6f}};
+    QTest::newRow("crouching, hands at the floor")
+            << Pose{QQuaternion::fromAxisAndAngle(1, 0, 0, -60), {0, 0.5f, 0}}
+            << Pose{level, {-0.3f, 0.05f, -0.3f}} << Pose{level, {0.3f, 0.05f, -0.3f}};
+}
+
+// Head and controller poses sent through our driver arrive as the scene's camera and
+// controller nodes, in centimetres, relative to the tracked origin.
+void TestRuntime::tracking()
+{
+    QFETCH(Pose, head);
+    QFETCH(Pose, left);
+    QFETCH(Pose, right);
+    QVERIFY2(loadScene(), "the scene did not start tracking");
+
+    m_remote.setHeadPose(head);
+    m_remote.setControllerPose(Hand::Left, left);
+    m_remote.setControllerPose(Hand::Right, right);
+    QVERIFY(m_remote.send());
+
+    QVERIFY(waitForPosition(u"head"_s, centimetres(head.position)));
+    QVERIFY(waitForRotation(u"head"_s, head.orientation));
+    QVERIFY(waitForPosition(u"leftController"_s, centimetres(left.position)));
+    QVERIFY(waitForRotation(u"leftController"_s, left.orientation));
+    QVERIFY(waitForPosition(u"rightController"_s, centimetres(right.position)));
+    QVERIFY(waitForRotation(u"rightController"_s, right.orientation));
+}
+
+void TestRuntime::input_data()
+{
+    QTest::addColumn<QVector2D>("thumbstick");
+    QTest::addColumn<float>("squeeze");
+    QTest::addColumn<float>("leftTrigger");
+    QTest::addColumn<bool>("aButton");
+
+    QTest::newRow("deflected") << QVector2D(0.9f, 0.8f) << 0.7f << 0.4f << true;
+    QTest::newRow("full the other way") << QVector2D(-1, -1) << 1.0f << 1.0f << false;
+    QTest::newRow("released") << QVector2D(0, 0) << 0.0f << 0.0f << false;
+}
+
+// Stick, squeeze, trigger and a button arrive as the scene's input actions, each on the hand
+// it was sent for. (The trackpad values in the packet reach no action of the toolkit on this
+// runtime, so they are not checked here.)
+void TestRuntime::input()
+{
+    QFETCH(QVector2D, thumbstick);
+    QFETCH(float, squeeze);
+    QFETCH(float, leftTrigger);
+    QFETCH(bool, aButton);
+    QVERIFY2(loadScene(), "the scene did not start tracking");
+
+    m_remote.setThumbstick(Hand::Right, thumbstick);
+    m_remote.setSqueeze(Hand::Right, squeeze);
+    m_remote.setTrigger(Hand::Left, leftTrigger);
+    m_remote.setButton(Hand::Right, MonadoRemote::Button::AClick, aButton);
+    // Inputs of the other hand that the scene's actions must not pick up.
+    m_remote.setThumbstick(Hand::Left, -thumbstick);
+    m_remote.setSqueeze(Hand::Left, 1 - squeeze);
+    m_remote.setTrigger(Hand::Right, 1 - leftTrigger);
+    QVERIFY(m_remote.send());
+
+    const auto value = [this](const char *name) {
+        QObject *action = node(QString::fromLatin1(name));
+        return action ? action->property("value").toFloat() : qQNaN();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(value("thumbstickX"), thumbstick.x(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(value("thumbstickY"), thumbstick.y(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(value("squeeze"), squeeze, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(value("leftTrigger"), leftTrigger, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(node(u"aButton"_s)->property("pressed").toBool(), aButton, 30000);
+}
+
+void TestRuntime::compositorShows_data()
+{
+    QTest::addColumn<Pose>("head");
+    QTest::addColumn<bool>("red");
+    QTest::addColumn<bool>("blue");
+
+    QTest::newRow("ahead") << Pose{QQuaternion(), {0, 1.6f, 0}} << true << false;
+    QTest::newRow("turned left")
+            << Pose{QQuaternion::fromAxisAndAngle(0, 1, 0, 90), {0, 1.6f, 0}} << false << true;
+}
+
+// What the head looks at is what both eyes show in the compositor's window.
+void TestRuntime::compositorShows()
+{
+    QFETCH(Pose, head);
+    QFETCH(bool, red);
+    QFETCH(bool, blue);
+    QVERIFY2(loadScene(), "the scene did not start tracking");
+
+    X11Windows windows;
+    QVERIFY(windows.isConnected());
+    const X11Windows::Window window = windows.waitForWindowTitled(u"Monado"_s, 30000);
+    QVERIFY2(window, "no compositor window");
+
+    m_remote.setHeadPose(head);
+    QVERIFY(m_remote.send());
+    QVERIFY(waitForRotation(u"head"_s, head.orientation));
+
+    QImage shot;
+    const auto shows = [&] {
+        shot = windows.grab(window);
+        if (shot.isNull())
+            return false;
+        for (int half : {0, 1}) {
+            if ((share(shot, half, isRed) > 0.01) != red
+                || (share(shot, half, isBlue) > 0.01) != blue)
+                return false;
+        }
+        return true;
+    };
+    const bool shown = QTest::qWaitFor(shows, 30000);
+    const QString file = qEnvironmentVariable("SUITE_TEST_WORK") + u"/compositor-"_s
+                         + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')
+                         + u".png"_s;
+    QVERIFY(shot.save(file));
+    QVERIFY2(shown, qPrintable(u"see "_s + file));
+}
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    TestRuntime test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_runtime.moc"
