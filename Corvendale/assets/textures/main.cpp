@@ -91,8 +91,9 @@ const Materials::Planks chairWood{13, 3, {0.46f, 0.30f, 0.18f}, {0.29f, 0.18f, 0
 
 const std::map<QString, std::function<void(const QString &)>> sets{
     {u"house"_s, [](const QString &out) {
-         writeMaps(out, Materials::planks(houseWood), {1024, 1024, 0.004f, u"house/wood"_s, colourNormalRough});
-         writeMaps(out, Materials::masonry(21), {1024, 1024, 0.012f, u"house/rock"_s, colourNormalRough});
+         // Gentle relief: the house's materials triple the normals' strength.
+         writeMaps(out, Materials::planks(houseWood), {1024, 1024, 0.002f, u"house/wood"_s, colourNormalRough});
+         writeMaps(out, Materials::masonry(21), {1024, 1024, 0.005f, u"house/rock"_s, colourNormalRough});
      }},
     {u"ground"_s, [](const QString &out) {
          writeMaps(out, Materials::ground(31), {1024, 1024, 0.004f, u"ground"_s, colourNormalRough});
