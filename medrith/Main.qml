@@ -16,6 +16,11 @@ Window {
 
     width: 1200
     height: 720
+    // Below 646 the legend (70 × px under the table block, whose content needs 40 + 382 × px)
+    // would cover the grid; a window narrower than 646 is tall, which scales that up. A taller
+    // window scales the 400 × px left pane: it has to stay inside the window.
+    minimumHeight: 646
+    minimumWidth: Math.max(646, Math.ceil(Math.sqrt(400 * height)))
     visible: true
     title: qsTr("Medrith Demo")
 

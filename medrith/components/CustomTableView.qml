@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
@@ -142,6 +143,7 @@ Item {
             border.color: tableviewItem.borderColor
 
             Text {
+                objectName: "cellText"
                 text: delegateRectangle.display
                 color: tableviewItem.primaryTextColor
                 leftPadding: 38

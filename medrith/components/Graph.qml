@@ -101,10 +101,14 @@ Item {
 
                 property color barColor
 
+                // Placed by bindings rather than anchors, which would cost every one of the
+                // many bars an anchor object per item.
                 RectangularShadow {
                     id: shadowEffect
-                    anchors.horizontalCenter: barRectangle.horizontalCenter
-                    anchors.bottom: barRectangle.bottom
+                    objectName: "shadowEffect"
+                    // Centred under the bar on whole pixels, bottom on the bar's bottom.
+                    x: Math.round((barRectangle.width - width) / 2)
+                    y: barRectangle.height - height
                     width: barSeries.sizeFactor * barRectangle.width * Units.px
                     height: 0.9 * Math.min(barRectangle.height, 600) * Units.px
                     blur: barSeries.blur
@@ -114,7 +118,9 @@ Item {
 
                 Rectangle {
                     id: barRectangle
-                    anchors.fill: parent
+                    objectName: "barRectangle"
+                    width: customBar.width
+                    height: customBar.height
                     color: customBar.barColor
                     opacity: 0.9
                     topLeftRadius: barSeries.radius

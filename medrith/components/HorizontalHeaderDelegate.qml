@@ -24,6 +24,7 @@ Rectangle {
 
     Text {
         id: txv
+        objectName: "txv"
         anchors.right: parent.right
         anchors.rightMargin: 2 * Units.px
         anchors.bottom: parent.bottom

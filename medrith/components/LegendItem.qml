@@ -58,7 +58,8 @@ Item {
 
                 Repeater {
                     id: labelRepeater
-                    model: legendItem.series ? legendItem.series.legendData.length : 0
+                    // The toolkit declares no QML type for the entries of legendData.
+                    model: legendItem.series ? legendItem.series.legendData.length : 0 // qmllint disable unresolved-type
 
                     delegate: Rectangle {
                         id: legend1
@@ -68,10 +69,11 @@ Item {
                         height: 20 * Units.px
                         width: text1.width * Units.px
                         radius: 4 * Units.px
-                        color: legendItem.series.legendData[index].color
+                        color: legendItem.series.legendData[index].color // qmllint disable unresolved-type
 
                         Text {
                             id: text1
+                            objectName: "text1"
                             topPadding: 4 * Units.px
                             bottomPadding: 4 * Units.px
                             leftPadding: 6 * Units.px
@@ -79,7 +81,7 @@ Item {
                             horizontalAlignment: Text.AlignHCenter
                             color: legendItem.labelTextColor
                             font: legendItem.labelFont
-                            text: legendItem.series.legendData[legend1.index].label
+                            text: legendItem.series.legendData[legend1.index].label // qmllint disable unresolved-type
                         }
                     }
                 }

@@ -17,6 +17,7 @@ Rectangle {
 
     Text {
         id: txv
+        objectName: "txv"
         text: verticalViewDelegate.display
         color: verticalViewDelegate.textColor
         topPadding: 5 * Units.px

@@ -34,7 +34,8 @@ float darkness(float qx, float qy, float blur)
 QImage renderCorner(qreal blur, const QColor &color)
 {
     ++renders;
-    const int size = blur > 0 ? std::clamp(int(std::ceil(4 * blur)), 2, 1024) : 1;
+    // Four texels a pixel keep the linear filtering within a level of 8 bits of the curve.
+    const int size = blur > 0 ? std::clamp(int(std::ceil(8 * blur)), 32, 1024) : 1;
     QImage image(size, size, QImage::Format_RGBA8888_Premultiplied);
     const float b = float(blur);
     const float step = 2 * b / float(size);

@@ -21,9 +21,11 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStyleHints>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
+
+#include "fixturedir.h"
+#include "rectangularshadow.h"
 
 #include <algorithm>
 #include <memory>
@@ -110,10 +112,26 @@ public:
     // Scene rectangle of the item that expression names in the document of scope.
     QRectF sceneRect(const QString &expression, QObject *scope = nullptr) const
     {
+        return sceneRect(object<QQuickItem>(expression, scope));
+    }
+    static QRectF sceneRect(const QQuickItem *item)
+    {
+        return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    }
+
+    // The part with the object name name of the item that expression names.
+    QQuickItem *part(const QString &expression, const char *name, QObject *scope = nullptr) const
+    {
         auto *item = object<QQuickItem>(expression, scope);
+        return item ? item->findChild<QQuickItem *>(QLatin1StringView(name)) : nullptr;
+    }
+    QVariant partProperty(const QString &expression, const char *name, const char *property,
+                          QObject *scope = nullptr) const
+    {
+        const QQuickItem *item = part(expression, name, scope);
         if (!item)
-            return {};
-        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            qWarning("%s has no part %s", qPrintable(expression), name);
+        return item ? item->property(property) : QVariant();
     }
 
     // Centre of a grid cell in window coordinates.
@@ -130,8 +148,8 @@ public:
         QStringList labels;
         const int count = eval("labelRepeater.count", legend()).toInt();
         for (int i = 0; i < count; ++i)
-            labels << eval(QStringLiteral("labelRepeater.itemAt(%1).children[0].text").arg(i),
-                           legend()).toString();
+            labels << partProperty(QStringLiteral("labelRepeater.itemAt(%1)").arg(i), "text1", "text",
+                                   legend()).toString();
         return labels;
     }
 
@@ -178,10 +196,34 @@ QList<QQuickItem *> barItems(QQuickItem *item)
     return found;
 }
 
-bool saveScreenshot(QQuickWindow *window, const QString &name)
+bool saveScreenshot(const QImage &image, const QString &name)
 {
     QDir().mkpath(SCREENSHOT_DIR);
-    return window->grabWindow().save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name));
+    return image.save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name));
+}
+
+// Waits until the window has shown count more frames.
+bool waitForFrames(QQuickWindow *window, int count)
+{
+    int frames = 0;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++frames; });
+    const bool shown = QTest::qWaitFor([&] {
+        window->update();
+        return frames >= count;
+    });
+    QObject::disconnect(connection);
+    return shown;
+}
+
+// The darkness a rectangular shadow has at a point qx and qy beyond its vertical and
+// horizontal edges (negative inside): a smooth step over [-blur, blur] of the signed distance.
+double shadowDarkness(double qx, double qy, double blur)
+{
+    const double distance = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0);
+    if (blur <= 0)
+        return distance < 0 ? 1 : 0;
+    const double t = std::clamp((distance + blur) / (2 * blur), 0.0, 1.0);
+    return 1 - t * t * (3 - 2 * t);
 }
 
 // Tells the platform theme of a GNOME session that the desktop's GTK theme changed, as the
@@ -246,6 +288,11 @@ private slots:
 
     void barShadow_data();
     void barShadow();
+    void shadowLooksAsItsFormula_data();
+    void shadowLooksAsItsFormula();
+    void shadowIsRenderedOncePerWindow();
+    void minimumSizeKeepsTheLayout_data();
+    void minimumSizeKeepsTheLayout();
 
     void legendChipsFollowTheSeries();
     void legendScrollsOnlyVertically();
@@ -301,7 +348,7 @@ void TestViews::scaleFollowsTheWindowShape_data()
     QTest::newRow("square") << QSize(800, 800) << 1.0;
     QTest::newRow("wide") << QSize(1600, 400) << 1.0;
     QTest::newRow("tall") << QSize(720, 1200) << 1200.0 / 720.0;
-    QTest::newRow("twice as tall") << QSize(500, 1000) << 2.0;
+    QTest::newRow("twice as tall") << QSize(800, 1600) << 2.0;
 }
 
 void TestViews::scaleFollowsTheWindowShape()
@@ -347,8 +394,8 @@ void TestViews::tallWindowScalesTheLayout()
     QCOMPARE(main.eval("tableviewItem.titleFont.pixelSize", table_).toInt(), int(16 * px));
     QCOMPARE(main.eval("legendItem.labelFont.pixelSize", main.legend()).toInt(), int(10 * px));
     // The grid's number keeps its unscaled offset and default font.
-    QCOMPARE(main.eval("tv.itemAtCell(Qt.point(1, 1)).children[0].leftPadding", table_).toReal(), 38.0);
-    QCOMPARE(main.eval("tv.itemAtCell(Qt.point(1, 1)).children[0].topPadding", table_).toReal(), 6.0);
+    QCOMPARE(main.partProperty("tv.itemAtCell(Qt.point(1, 1))", "cellText", "leftPadding", table_).toReal(), 38.0);
+    QCOMPARE(main.partProperty("tv.itemAtCell(Qt.point(1, 1))", "cellText", "topPadding", table_).toReal(), 6.0);
 
     // Back to landscape, back to 1.
     main.window->resize(1200, 720);
@@ -464,19 +511,19 @@ void TestViews::columnHeaderLabelsSitInTheLowerRightCorner()
         const QString cell = QStringLiteral("hHeaderView.itemAtCell(Qt.point(%1, 0))").arg(column);
         QTRY_VERIFY(main.object<QQuickItem>(cell, table));
         const QRectF cellRect = main.sceneRect(cell, table);
-        const QRectF label = main.sceneRect(cell + ".children[0]", table);
-        QCOMPARE(main.eval(cell + ".children[0].text", table).toString(), names.at(column - 1));
+        const QRectF label = MainWindow::sceneRect(main.part(cell, "txv", table));
+        QCOMPARE(main.partProperty(cell, "txv", "text", table).toString(), names.at(column - 1));
         QCOMPARE(label.right(), cellRect.right() - 2);
         QCOMPARE(label.bottom(), cellRect.bottom() - 10);
-        QCOMPARE(toColor(main.eval(cell + ".children[0].color", table)), QColor("#595959"));
+        QCOMPARE(toColor(main.partProperty(cell, "txv", "color", table)), QColor("#595959"));
     }
     // Row-header cells: border in the border colour, name 8 from the left, 5 from the top.
     const QString row = QStringLiteral("vHeaderView.itemAtCell(Qt.point(0, 1))");
     QCOMPARE(toColor(main.eval(row + ".border.color", table)), QColor("#CDCDCD"));
     QCOMPARE(main.eval(row + ".border.width", table).toReal(), 1.0);
-    QCOMPARE(main.eval(row + ".children[0].leftPadding", table).toReal(), 8.0);
-    QCOMPARE(main.eval(row + ".children[0].topPadding", table).toReal(), 5.0);
-    QCOMPARE(main.eval(row + ".children[0].elide", table).toInt(), int(Qt::ElideNone));
+    QCOMPARE(main.partProperty(row, "txv", "leftPadding", table).toReal(), 8.0);
+    QCOMPARE(main.partProperty(row, "txv", "topPadding", table).toReal(), 5.0);
+    QCOMPARE(main.partProperty(row, "txv", "elide", table).toInt(), int(Qt::ElideNone));
 }
 
 void TestViews::fontsAreInterAtNormalWeight_data()
@@ -575,10 +622,9 @@ class TableWindow
 public:
     explicit TableWindow(const QByteArray &csv)
     {
-        QFile file(dir.filePath("table.csv"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size())
+        const QString file = dir.write(QStringLiteral("table.csv"), csv);
+        if (file.isEmpty())
             return;
-        file.close();
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport medrith\n"
                           "Window {\n"
@@ -605,7 +651,7 @@ public:
             return;
         }
         QMetaObject::invokeMethod(window.get(), "load",
-                                  Q_ARG(QVariant, QUrl::fromLocalFile(file.fileName())));
+                                  Q_ARG(QVariant, QUrl::fromLocalFile(file)));
     }
 
     bool isReady() const { return window && QTest::qWaitForWindowExposed(window.get()); }
@@ -620,7 +666,7 @@ public:
         return value;
     }
 
-    QTemporaryDir dir;
+    FixtureDir dir;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 };
@@ -686,7 +732,8 @@ void TestViews::rowHeaderNames()
     }
     // The long name reaches the row header's right edge and stops there: the grid cell beside
     // it is plain up to its number, 38 pixels in.
-    auto *name = table.eval("vHeaderView.itemAtCell(Qt.point(0, 3)).children[0]").value<QQuickItem *>();
+    auto *name = table.eval("vHeaderView.itemAtCell(Qt.point(0, 3))").value<QQuickItem *>()->findChild<QQuickItem *>("txv");
+    QVERIFY(name);
     QCOMPARE(name->property("elide").toInt(), int(Qt::ElideNone));
     QVERIFY(name->width() > header->width());
     auto *gridCell = table.eval("tv.itemAtCell(Qt.point(1, 3))").value<QQuickItem *>();
@@ -927,8 +974,11 @@ void TestViews::barShadow()
 
     const QList<QQuickItem *> parts = bar->childItems();
     QCOMPARE(parts.size(), 2);
-    QQuickItem *shadow = parts.at(0);
-    QQuickItem *rectangle = parts.at(1);
+    auto *shadow = bar->findChild<QQuickItem *>("shadowEffect");
+    auto *rectangle = bar->findChild<QQuickItem *>("barRectangle");
+    QVERIFY(shadow && rectangle);
+    // The shadow lies below the bar.
+    QCOMPARE(parts, (QList<QQuickItem *>{ shadow, rectangle }));
     QCOMPARE(rectangle->size(), bar->size());
     QCOMPARE(rectangle->property("color").value<QColor>(), main.series()->legendData().constFirst().color);
     QCOMPARE(rectangle->opacity(), 0.9);
@@ -955,6 +1005,128 @@ void TestViews::barShadow()
              qPrintable(QStringLiteral("%1 in the middle, %2 at the side").arg(middle.name(), side.name())));
 }
 
+void TestViews::shadowLooksAsItsFormula_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qreal>("blur");
+    QTest::addColumn<bool>("cached");
+    QTest::newRow("wide, cached") << QSizeF(120, 60) << 15.0 << true;
+    QTest::newRow("wide, not cached") << QSizeF(120, 60) << 15.0 << false;
+    QTest::newRow("narrower than the blur") << QSizeF(6, 200) << 15.0 << true;
+    QTest::newRow("empty") << QSizeF(0, 0) << 10.0 << true;
+    QTest::newRow("other blur") << QSizeF(40, 40) << 4.0 << true;
+    QTest::newRow("no blur") << QSizeF(40, 30) << 0.0 << true;
+}
+
+// Every pixel of a black shadow on white is as dark as the smooth step of its distance to the
+// rectangle says, whatever the size.
+void TestViews::shadowLooksAsItsFormula()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(qreal, blur);
+    QFETCH(bool, cached);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport MedrithEffects\n"
+                      "Window { width: 400; height: 400; visible: true; color: 'white'\n"
+                      "    property alias shadow: shadow\n"
+                      "    RectangularShadow { id: shadow; x: 100; y: 100 }\n"
+                      "}\n",
+                      QUrl("qrc:/shadowwindow.qml"));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+    QVERIFY2(window, qPrintable(component.errorString()));
+    auto *shadow = window->property("shadow").value<QQuickItem *>();
+    shadow->setSize(size);
+    shadow->setProperty("blur", blur);
+    shadow->setProperty("cached", cached);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(waitForFrames(window.get(), 2));
+
+    const QImage image = window->grabWindow();
+    int worst = 0;
+    QPoint worstAt;
+    for (int y = 100 - int(blur) - 3; y < 100 + size.height() + blur + 3; ++y) {
+        for (int x = 100 - int(blur) - 3; x < 100 + size.width() + blur + 3; ++x) {
+            const double px = x + 0.5 - 100, py = y + 0.5 - 100;
+            const double qx = std::abs(px - size.width() / 2) - size.width() / 2;
+            const double qy = std::abs(py - size.height() / 2) - size.height() / 2;
+            const int expected = qRound(255 * (1 - shadowDarkness(qx, qy, blur)));
+            const int difference = std::abs(qGray(image.pixel(x, y)) - expected);
+            if (difference > worst) {
+                worst = difference;
+                worstAt = QPoint(x, y);
+            }
+        }
+    }
+    QVERIFY2(worst <= 3, qPrintable(QStringLiteral("off by %1 at %2, %3").arg(worst).arg(worstAt.x()).arg(worstAt.y())));
+}
+
+// The blurred shape is rendered once for a window's bars, not again for each bar or frame.
+void TestViews::shadowIsRenderedOncePerWindow()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    auto *chart = main.object<QQuickItem>("graphsItem.chartView");
+    const int before = RectangularShadow::renderCount();
+    main.select(1, 1, 93, 4);
+    QTRY_COMPARE(barItems(chart).size(), 93 * 4);
+    QVERIFY(waitForFrames(main.window, 2));
+    QCOMPARE(RectangularShadow::renderCount(), before + 1);
+
+    // Nothing changed: nothing rendered.
+    QVERIFY(waitForFrames(main.window, 3));
+    QCOMPARE(RectangularShadow::renderCount(), before + 1);
+    // Other bars of other sizes share it.
+    main.select(10, 2, 20, 3);
+    QTRY_COMPARE(barItems(chart).size(), 11 * 2);
+    QVERIFY(waitForFrames(main.window, 2));
+    QCOMPARE(RectangularShadow::renderCount(), before + 1);
+
+    // An uncached shadow renders its own on each update.
+    auto *shadow = barItems(chart).constFirst()->findChild<QQuickItem *>("shadowEffect");
+    QVERIFY(shadow);
+    shadow->setProperty("cached", false);
+    QVERIFY(waitForFrames(main.window, 2));
+    const int uncached = RectangularShadow::renderCount();
+    QCOMPARE(uncached, before + 2);
+    shadow->setWidth(shadow->width() + 1);
+    QVERIFY(waitForFrames(main.window, 2));
+    QCOMPARE(RectangularShadow::renderCount(), uncached + 1);
+}
+
+void TestViews::minimumSizeKeepsTheLayout_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("smallest") << 646;
+    QTest::newRow("start height") << 720;
+    QTest::newRow("tall") << 1000;
+    QTest::newRow("very tall") << 1600;
+}
+
+// At the smallest width the window allows for a height, the legend stays below the grid and
+// the left pane inside the window.
+void TestViews::minimumSizeKeepsTheLayout()
+{
+    QFETCH(int, height);
+    MainWindow main;
+    QVERIFY(main.isReady());
+    QCOMPARE(main.window->minimumHeight(), 646);
+    main.window->resize(main.window->width(), height);
+    QTRY_COMPARE(main.window->height(), height);
+    const int width = std::max(646, int(std::ceil(std::sqrt(400.0 * height))));
+    QTRY_COMPARE(main.window->minimumWidth(), width);
+    main.window->resize(width, height);
+    QTRY_COMPARE(main.window->size(), QSize(width, height));
+    QTRY_COMPARE(main.eval("Units.px").toReal(), qMax(1.0, qreal(height) / width));
+
+    QObject *table = main.tableView();
+    const QRectF grid = main.sceneRect("tv", table);
+    QVERIFY2(main.sceneRect("legendItem").top() >= grid.bottom(),
+             qPrintable(QStringLiteral("legend at %1, grid to %2").arg(main.sceneRect("legendItem").top()).arg(grid.bottom())));
+    QVERIFY(main.sceneRect("dataView").right() <= width);
+    QVERIFY(main.sceneRect("graphView").width() >= 0);
+}
+
 void TestViews::legendChipsFollowTheSeries()
 {
     MainWindow main;
@@ -969,8 +1141,8 @@ void TestViews::legendChipsFollowTheSeries()
     const QString chip = "labelRepeater.itemAt(0)";
     QCOMPARE(main.eval(chip + ".height", legend).toReal(), 20.0);
     QCOMPARE(main.eval(chip + ".width", legend).toReal(),
-             main.eval(chip + ".children[0].contentWidth", legend).toReal() + 12);
-    QCOMPARE(toColor(main.eval(chip + ".children[0].color", legend)), QColor("#FCFCFC"));
+             main.partProperty(chip, "text1", "contentWidth", legend).toReal() + 12);
+    QCOMPARE(toColor(main.partProperty(chip, "text1", "color", legend)), QColor("#FCFCFC"));
 
     main.select(10, 1, 12, 2);
     QTRY_COMPARE(main.chipLabels(), (QStringList{ "Bermuda", "Botswana", "Brazil" }));
@@ -1095,9 +1267,9 @@ void TestViews::themeFromTheColourScheme()
     // What the cells and headers draw.
     QTRY_VERIFY(main.object<QQuickItem>("tv.itemAtCell(Qt.point(1, 1))", table));
     QCOMPARE(toColor(main.eval("tv.itemAtCell(Qt.point(1, 1)).color", table)), background);
-    QCOMPARE(toColor(main.eval("tv.itemAtCell(Qt.point(1, 1)).children[0].color", table)), primaryText);
+    QCOMPARE(toColor(main.partProperty("tv.itemAtCell(Qt.point(1, 1))", "cellText", "color", table)), primaryText);
     QCOMPARE(toColor(main.eval("titleLabel.color", table)), primaryText);
-    QCOMPARE(toColor(main.eval("vHeaderView.itemAtCell(Qt.point(0, 1)).children[0].color", table)), primaryText);
+    QCOMPARE(toColor(main.partProperty("vHeaderView.itemAtCell(Qt.point(0, 1))", "txv", "color", table)), primaryText);
     const QImage image = main.window->grabWindow();
     QCOMPARE(image.pixelColor(600, 700), background);
 }
@@ -1124,6 +1296,8 @@ void TestViews::screenshots_data()
     QTest::newRow("dark-selection") << Qt::ColorScheme::Dark << true;
 }
 
+// The look of the whole window in both themes, saved for a person to look at; the colours that
+// the themes give the background, the cells, the bars and the chips are checked in the image.
 void TestViews::screenshots()
 {
     QFETCH(Qt::ColorScheme, scheme);
@@ -1136,8 +1310,44 @@ void TestViews::screenshots()
         QTRY_COMPARE(main.series()->count(), 4);
         QTRY_COMPARE(main.chipLabels().size(), 4);
     }
-    QTest::qWait(200); // let the bars settle
-    QVERIFY(saveScreenshot(main.window, QStringLiteral("medrith-%1").arg(QTest::currentDataTag())));
+    auto *chart = main.object<QQuickItem>("graphsItem.chartView");
+    QTRY_COMPARE(barItems(chart).size(), withSelection ? 12 : 0);
+    QVERIFY(waitForFrames(main.window, 2));
+    const QImage image = main.window->grabWindow();
+    QVERIFY(saveScreenshot(image, QStringLiteral("medrith-%1").arg(QTest::currentDataTag())));
+
+    const bool dark = scheme == Qt::ColorScheme::Dark;
+    const QColor background(dark ? "#1F1F1F" : "#FCFCFC");
+    const QColor selection(dark ? "#353535" : "#E3E3E3");
+    QCOMPARE(image.pixelColor(10, 50), background);
+    QCOMPARE(image.pixelColor(10, 700), background);
+    // A cell's fill left of its number, in the selection colour while selected.
+    const QRectF cell = main.sceneRect("tv.itemAtCell(Qt.point(1, 1))", main.tableView());
+    QCOMPARE(image.pixelColor((cell.topLeft() + QPointF(6, cell.height() / 2)).toPoint()),
+             withSelection ? selection : background);
+    if (!withSelection)
+        return;
+
+    // Each bar in its set's colour at 0.9 over the background (darkened by the shadow up to 0.4).
+    const QList<QQuickItem *> bars = barItems(chart);
+    for (QQuickItem *bar : bars) {
+        if (bar->height() < 8)
+            continue; // a count of 0
+        const QColor color = bar->property("barColor").value<QColor>();
+        const QColor seen = image.pixelColor(bar->mapToScene(QPointF(bar->width() / 2, 4)).toPoint());
+        const auto near = [](int seen, int bar, int under) {
+            return seen >= qRound(0.9 * bar + 0.1 * under * 0.6) - 2 && seen <= qRound(0.9 * bar + 0.1 * under) + 2;
+        };
+        QVERIFY2(near(seen.red(), color.red(), background.red()) && near(seen.green(), color.green(), background.green())
+                         && near(seen.blue(), color.blue(), background.blue()),
+                 qPrintable(QStringLiteral("bar in %1 drawn as %2").arg(color.name(), seen.name())));
+    }
+    // Each chip in its bar set's colour, beside its label.
+    const QList<QLegendData> legend = main.series()->legendData();
+    for (int i = 0; i < legend.size(); ++i) {
+        const QRectF chip = main.sceneRect(QStringLiteral("labelRepeater.itemAt(%1)").arg(i), main.legend());
+        QCOMPARE(image.pixelColor((chip.topLeft() + QPointF(2, chip.height() / 2)).toPoint()), legend.at(i).color);
+    }
 }
 
 QTEST_MAIN(TestViews)
