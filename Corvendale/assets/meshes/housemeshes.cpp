@@ -73,7 +73,23 @@ MeshBuilder walls()
         plankRow(b, QVector3D(-wallOuter, y0, rightInner), QVector3D(-chimneyHalfWidth, y1, rightOuter), row, false);
         plankRow(b, QVector3D(chimneyHalfWidth, y0, rightInner), QVector3D(wallOuter, y1, rightOuter), row, false);
     }
-    // Gables at the front and back, up to just under the roof.
+    // Gables at the front and back: a board behind stepped planks, up to just under the roof.
+    for (const float x0 : {-wallOuter + 2, wallInner + 2}) {
+        const float x1 = x0 + (wallOuter - wallInner) - 4;
+        const float half = -leftOuter, apex = ridgeHeight - 6;
+        const float low = wallTop;
+        for (const float x : {x0, x1}) {
+            b.addTriangle({QVector3D(x, low, -half), QVector3D(x, low, half), QVector3D(x, apex, 0)},
+                          QVector3D(x == x0 ? -1 : 1, 0, 0),
+                          {QVector2D(-half, low) / woodUnit, QVector2D(half, low) / woodUnit, QVector2D(0, apex) / woodUnit});
+        }
+        for (const float side : {-1.0f, 1.0f}) {
+            const QVector3D normal = QVector3D(0, apex - low, side * half).normalized();
+            b.addQuad({QVector3D(x0, low, side * half), QVector3D(x1, low, side * half), QVector3D(x1, apex, 0),
+                       QVector3D(x0, apex, 0)},
+                      normal, {QVector2D(0, 0), QVector2D(0.1f, 0), QVector2D(0.1f, 2.6f), QVector2D(0, 2.6f)});
+        }
+    }
     for (int row = 0;; ++row) {
         const float y0 = wallTop + row * rowHeight, y1 = y0 + rowHeight;
         const float half = (ridgeHeight - y1) * roofRun / roofDrop - 4;
