@@ -1,12 +1,22 @@
-// Start-up and file-opening benchmark of quillmere. Starts child programs,
-// takes the time from just before the start to the child's first painted
-// frame, and the child's peak memory.
+// Start-up and file-opening benchmark of quillmere. Starts child programs, takes the time from
+// just before the start to the child's first painted frame, the child's peak memory and the
+// median repaint while scrolling. Every figure is compared with a baseline of the same run:
+// an empty widgets window, and, given --before DIR, the shell and viewers built in DIR (an
+// earlier version), opening the same files.
+//
+//   quillmere-bench [--runs N] [--before BIN_DIR] [--large]
+//
+// --large adds a 1 GB text file (for the current build only).
+#include <samples.h>
+
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
+#include <QFileInfo>
+
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -20,11 +30,22 @@
 
 extern char **environ;
 
+using namespace Qt::StringLiterals;
+
 namespace {
-struct Sample
+struct Run
 {
     double ms = 0;
     double peakMb = 0;
+    double repaintMs = -1;
+};
+
+struct Summary
+{
+    Samples ms;
+    Samples peakMb;
+    Samples repaintMs;
+    bool valid() const { return ms.count() > 0; }
 };
 
 long long monotonicNs()
@@ -34,7 +55,7 @@ long long monotonicNs()
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-std::optional<Sample> runOnce(const QString &program, const QStringList &arguments)
+std::optional<Run> runOnce(const QString &program, const QStringList &arguments)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -76,96 +97,150 @@ std::optional<Sample> runOnce(const QString &program, const QStringList &argumen
     const auto mark = output.find("FIRSTPAINT ");
     if (mark == std::string::npos)
         return std::nullopt;
-    const long long painted = std::stoll(output.substr(mark + 11));
-    return Sample{double(painted - start) / 1e6, double(usage.ru_maxrss) / 1024.0};
+    Run run{double(std::stoll(output.substr(mark + 11)) - start) / 1e6,
+            double(usage.ru_maxrss) / 1024.0};
+    const auto repaint = output.find("REPAINT ");
+    if (repaint != std::string::npos)
+        run.repaintMs = std::stod(output.substr(repaint + 8));
+    return run;
 }
 
-double median(std::vector<double> values)
+Summary measure(const QString &program, const QStringList &arguments, int runs)
 {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-struct Summary
-{
-    double ms = 0;
-    double peakMb = 0;
-    int runs = 0;
-};
-
-Summary measure(const char *label, const QString &program, const QStringList &arguments,
-                int runs)
-{
-    std::vector<double> times, peaks;
-    for (int run = 0; run < runs; ++run) {
-        if (const auto sample = runOnce(program, arguments)) {
-            times.push_back(sample->ms);
-            peaks.push_back(sample->peakMb);
+    Summary summary;
+    for (int i = 0; i < runs; ++i) {
+        if (const auto run = runOnce(program, arguments)) {
+            summary.ms.add(run->ms);
+            summary.peakMb.add(run->peakMb);
+            if (run->repaintMs >= 0)
+                summary.repaintMs.add(run->repaintMs);
         }
     }
-    const Summary summary{median(times), median(peaks), int(times.size())};
-    std::printf("%-28s median %8.1f ms   peak RSS %7.1f MB   (%d of %d runs)\n", label,
-                summary.ms, summary.peakMb, summary.runs, runs);
-    std::fflush(stdout);
     return summary;
 }
 
-bool writeTextFile(const QString &path, qint64 bytes)
+bool writeFile(const QString &path, qint64 bytes, const QByteArray &head, const QByteArray &unit,
+               const QByteArray &tail)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray line = "The quick brown fox jumps over the lazy dog; line of sample text.\n";
-    for (qint64 written = 0; written < bytes; written += line.size())
-        file.write(line);
-    return true;
+    file.write(head);
+    QByteArray chunk;
+    while (chunk.size() < (1 << 20))
+        chunk += unit;
+    qint64 written = head.size() + tail.size();
+    while (written + chunk.size() <= bytes)
+        written += file.write(chunk);
+    file.write(unit.repeated(int((bytes - written) / unit.size())));
+    file.write(tail);
+    return file.error() == QFileDevice::NoError;
 }
 
-bool writeJsonFile(const QString &path, qint64 bytes)
+QString cell(const Summary &summary, const Samples Summary::*samples, const char *format)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("[\n");
-    qint64 written = 2;
-    for (int i = 0; written < bytes; ++i) {
-        const QByteArray record = (i ? ",\n" : "") + QByteArray(R"({"id": )")
-                + QByteArray::number(i)
-                + R"(, "name": "record name", "active": true, "tags": ["a", "b"], "score": 12.5})";
-        written += file.write(record);
-    }
-    file.write("\n]\n");
-    return true;
+    const Samples &values = summary.*samples;
+    return values.count() ? QString::asprintf(format, values.median()) : QStringLiteral("-");
+}
+
+void printRow(const char *label, double fileMb, const Summary &before, const Summary &after,
+              const Summary &bare)
+{
+    const double barePeak = bare.valid() ? bare.peakMb.median() : 0;
+    auto above = [&](const Summary &s) {
+        return s.valid() && fileMb > 0
+                ? QString::asprintf("%.2f", (s.peakMb.median() - barePeak) / fileMb)
+                : QStringLiteral("-");
+    };
+    const QString speedup = before.valid() && after.valid()
+            ? QString::asprintf("%.1f", before.ms.median() / after.ms.median())
+            : QStringLiteral("-");
+    std::printf("| %-26s | %9s | %8s | %9s | %9s | %8s | %9s | %7s | %7s | %8s |\n", label,
+                qPrintable(cell(before, &Summary::ms, "%.0f")),
+                qPrintable(cell(before, &Summary::peakMb, "%.0f")),
+                qPrintable(cell(before, &Summary::repaintMs, "%.1f")),
+                qPrintable(cell(after, &Summary::ms, "%.0f")),
+                qPrintable(cell(after, &Summary::peakMb, "%.0f")),
+                qPrintable(cell(after, &Summary::repaintMs, "%.2f")),
+                qPrintable(above(before)), qPrintable(above(after)), qPrintable(speedup));
+    std::fflush(stdout);
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    QCommandLineParser parser;
+    parser.addOption({u"runs"_s, u"Runs per figure."_s, u"n"_s, u"5"_s});
+    parser.addOption({u"before"_s, u"Folder with the shell of an earlier build."_s, u"dir"_s});
+    parser.addOption({u"large"_s, u"Also open a 1 GB text file."_s});
+    parser.process(app);
+    const int runs = qMax(1, parser.value(u"runs"_s).toInt());
+
     const QDir bin(QCoreApplication::applicationDirPath());
-    const QString shell = bin.filePath(QStringLiteral("quillmere-bench-shell"));
-    const QString bare = bin.filePath(QStringLiteral("quillmere-bench-bare"));
+    const QString shell = bin.filePath(u"quillmere-bench-shell"_s);
+    const QString bare = bin.filePath(u"quillmere-bench-bare"_s);
+    const QString beforeShell = parser.isSet(u"before"_s)
+            ? QDir(parser.value(u"before"_s)).filePath(u"quillmere-bench-shell"_s)
+            : QString();
 
     QTemporaryDir work;
     if (!work.isValid())
         return 1;
-    qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", work.filePath(u"config"_s).toLocal8Bit());
+    qputenv("QUILLMERE_BENCH_SCROLLS", "10");
 
-    std::printf("Start to first painted frame, %d runs each:\n", runs);
-    const Summary baseline = measure("bare widgets window", bare, {}, runs);
-    const Summary window = measure("quillmere main window", shell, {}, runs);
-    if (baseline.ms > 0)
-        std::printf("ratio of medians (quillmere / bare): %.2f\n\n", window.ms / baseline.ms);
+    struct Input
+    {
+        const char *label;
+        QString name;
+        qint64 bytes;
+        QByteArray head, unit, tail;
+        bool before = true;
+    };
+    constexpr qint64 MB = 1024 * 1024;
+    QList<Input> inputs{
+        {"50 MB text", u"lines.txt"_s, 50 * MB, {},
+         "The quick brown fox jumps over the lazy dog; line of sample text.\n", {}},
+        {"one 20 MB line of text", u"line.txt"_s, 20 * MB, {}, "lorem ipsum ", "\n"},
+        {"20 MB JSON", u"records.json"_s, 20 * MB, "[\n",
+         R"({"id": 1234, "name": "record name", "active": true, "tags": ["a", "b"], "score": 12.5},)"
+         "\n",
+         R"({"id": 0})" "\n]\n"},
+        {"JSON with a 10 MB string", u"string.json"_s, 10 * MB, R"({"key": "value", "long": ")",
+         "abcdefghij", "\"}\n"},
+    };
+    if (parser.isSet(u"large"_s))
+        inputs.append({"1 GB text", u"huge.txt"_s, 1024 * MB, {},
+                       "The quick brown fox jumps over the lazy dog; line of sample text.\n", {},
+                       false});
 
-    const QString text = work.filePath(QStringLiteral("large.txt"));
-    const QString json = work.filePath(QStringLiteral("large.json"));
-    if (!writeTextFile(text, 50LL * 1024 * 1024) || !writeJsonFile(json, 20LL * 1024 * 1024))
-        return 1;
-    const int fileRuns = std::max(1, runs / 3);
-    std::printf("Start to content shown, %d runs each:\n", fileRuns);
-    measure("50 MB text file", shell, {text}, fileRuns);
-    measure("20 MB JSON file", shell, {json}, fileRuns);
+    std::printf("quillmere benchmark, median of %d runs; times from the start to the first "
+                "painted frame, peak resident memory, repaint after scrolling a page\n\n",
+                runs);
+    const Summary bareRun = measure(bare, {}, runs);
+    const Summary window = measure(shell, {}, runs);
+    std::printf("empty widgets window: %.0f ms, %.0f MB; quillmere without a file: %.0f ms "
+                "(%.2f x the empty window), %.0f MB\n\n",
+                bareRun.ms.median(), bareRun.peakMb.median(), window.ms.median(),
+                window.ms.median() / qMax(1e-9, bareRun.ms.median()), window.peakMb.median());
+
+    std::printf("| %-26s | %9s | %8s | %9s | %9s | %8s | %9s | %7s | %7s | %8s |\n", "input",
+                "before ms", "before MB", "before rp", "after ms", "after MB", "after rp",
+                "b x file", "a x file", "speed-up");
+    std::printf("|%s|\n", std::string(127, '-').c_str());
+    for (const Input &input : std::as_const(inputs)) {
+        const QString path = work.filePath(input.name);
+        if (!writeFile(path, input.bytes, input.head, input.unit, input.tail))
+            return 1;
+        const Summary before = input.before && !beforeShell.isEmpty()
+                ? measure(beforeShell, {path}, runs)
+                : Summary();
+        const Summary after = measure(shell, {path}, runs);
+        printRow(input.label, double(QFileInfo(path).size()) / MB, before, after, window);
+        QFile::remove(path);
+    }
+    std::printf("\nrp: median repaint in ms after scrolling one page; x file: peak memory above "
+                "the window without a file, over the file's size.\n");
     return 0;
 }

@@ -2,22 +2,43 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
-    <name>main</name>
+    <name>FileReader</name>
     <message>
-        <source>A viewer for JSON, PDF and text files</source>
-        <translation>Ein Viewer für JSON-, PDF- und Textdateien</translation>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 ist keine reguläre Datei.</translation>
     </message>
     <message>
-        <source>JSON, PDF or text file to open</source>
-        <translation>Zu öffnende JSON-, PDF- oder Textdatei</translation>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>JsonDocument</name>
+    <message>
+        <source>The JSON document is nested deeper than %1 levels.</source>
+        <translation>Das JSON-Dokument ist tiefer als %1 Ebenen verschachtelt.</translation>
     </message>
     <message>
-        <source>No viewer plugins found</source>
-        <translation>Keine Viewer-Plugins gefunden</translation>
+        <source>Invalid JSON at offset %1: %2</source>
+        <translation>Ungültiges JSON an Position %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>JsonTreeModel</name>
+    <message>
+        <source>Key</source>
+        <translation>Schlüssel</translation>
     </message>
     <message>
-        <source>Unable to load viewer plugins. Exiting application.</source>
-        <translation>Viewer-Plugins können nicht geladen werden. Anwendung wird beendet.</translation>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+</context>
+<context>
+    <name>JsonViewer</name>
+    <message>
+        <source>%1 is larger than this machine can hold (%2).</source>
+        <translation>%1 ist größer, als dieser Rechner fassen kann (%2).</translation>
     </message>
 </context>
 <context>
@@ -198,99 +219,9 @@ Diese Version hat folgende Plugins geladen:
 Unterstützte MIME-Typen:
 %2</translation>
     </message>
-</context>
-<context>
-    <name>RecentFileMenu</name>
     <message>
-        <source>&lt;no recent files&gt;</source>
-        <translation>&lt;keine zuletzt geöffneten Dateien&gt;</translation>
-    </message>
-</context>
-<context>
-    <name>ViewerFactory</name>
-    <message>
-        <source>Mime type %1 not supported. Falling back to %2.</source>
-        <translation>MIME-Typ %1 wird nicht unterstützt. Es wird auf %2 zurückgegriffen.</translation>
-    </message>
-    <message>
-        <source>No viewers for the chosen file format.</source>
-        <translation>Das gewählte Dateiformat wird nicht unterstützt.</translation>
-    </message>
-    <message>
-        <source>Plus extensions: %1</source>
-        <translation>Zusätzliche Erweiterungen: %1</translation>
-    </message>
-</context>
-<context>
-    <name>Vantrel</name>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
-    </message>
-    <message>
-        <source>No content to print.</source>
-        <translation>Kein Inhalt zum Drucken vorhanden.</translation>
-    </message>
-    <message>
-        <source>Print Document</source>
-        <translation>Dokument drucken</translation>
-    </message>
-    <message>
-        <source>Printing</source>
-        <translation>Drucken</translation>
-    </message>
-    <message>
-        <source>Printing aborted.</source>
-        <translation>Druckvorgang abgebrochen.</translation>
-    </message>
-    <message>
-        <source>Printing active.</source>
-        <translation>Druckvorgang läuft.</translation>
-    </message>
-    <message>
-        <source>Printing canceled!</source>
-        <translation>Druckvorgang abgebrochen!</translation>
-    </message>
-    <message>
-        <source>Printing completed.</source>
-        <translation>Druckvorgang abgeschlossen.</translation>
-    </message>
-    <message>
-        <source>Printing error.</source>
-        <translation>Druckfehler.</translation>
-    </message>
-    <message>
-        <source>Printing not supported!</source>
-        <translation>Drucken wird nicht unterstützt!</translation>
-    </message>
-</context>
-<context>
-    <name>TxtViewer</name>
-    <message>
-        <source>Cannot read %1: %2</source>
-        <translation>%1 kann nicht gelesen werden: %2</translation>
-    </message>
-</context>
-<context>
-    <name>JsonViewer</name>
-    <message>
-        <source>Cannot read %1: %2</source>
-        <translation>%1 kann nicht gelesen werden: %2</translation>
-    </message>
-    <message>
-        <source>Invalid JSON at offset %1: %2</source>
-        <translation>Ungültiges JSON an Position %1: %2</translation>
-    </message>
-</context>
-<context>
-    <name>JsonTreeModel</name>
-    <message>
-        <source>Key</source>
-        <translation>Schlüssel</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>Wert</translation>
+        <source>File %1 is not a regular file and can&apos;t be opened.</source>
+        <translation>Datei %1 ist keine reguläre Datei und kann nicht geöffnet werden.</translation>
     </message>
 </context>
 <context>
@@ -330,6 +261,93 @@ Unterstützte MIME-Typen:
     <message>
         <source>unknown error</source>
         <translation>unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFileMenu</name>
+    <message>
+        <source>&lt;no recent files&gt;</source>
+        <translation>&lt;keine zuletzt geöffneten Dateien&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TxtViewer</name>
+    <message>
+        <source>Only the first %1 of %2 are shown: the file is larger than this machine can hold.</source>
+        <translation>Nur die ersten %1 von %2 werden angezeigt: Die Datei ist größer, als dieser Rechner fassen kann.</translation>
+    </message>
+</context>
+<context>
+    <name>Vantrel</name>
+    <message>
+        <source>No content to print.</source>
+        <translation>Kein Inhalt zum Drucken vorhanden.</translation>
+    </message>
+    <message>
+        <source>Print Document</source>
+        <translation>Dokument drucken</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Printing aborted.</source>
+        <translation>Druckvorgang abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Printing active.</source>
+        <translation>Druckvorgang läuft.</translation>
+    </message>
+    <message>
+        <source>Printing canceled!</source>
+        <translation>Druckvorgang abgebrochen!</translation>
+    </message>
+    <message>
+        <source>Printing completed.</source>
+        <translation>Druckvorgang abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>Printing error.</source>
+        <translation>Druckfehler.</translation>
+    </message>
+    <message>
+        <source>Printing not supported!</source>
+        <translation>Drucken wird nicht unterstützt!</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerFactory</name>
+    <message>
+        <source>Mime type %1 not supported. Falling back to %2.</source>
+        <translation>MIME-Typ %1 wird nicht unterstützt. Es wird auf %2 zurückgegriffen.</translation>
+    </message>
+    <message>
+        <source>No viewers for the chosen file format.</source>
+        <translation>Das gewählte Dateiformat wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>Plus extensions: %1</source>
+        <translation>Zusätzliche Erweiterungen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>A viewer for JSON, PDF and text files</source>
+        <translation>Ein Viewer für JSON-, PDF- und Textdateien</translation>
+    </message>
+    <message>
+        <source>JSON, PDF or text file to open</source>
+        <translation>Zu öffnende JSON-, PDF- oder Textdatei</translation>
+    </message>
+    <message>
+        <source>No viewer plugins found</source>
+        <translation>Keine Viewer-Plugins gefunden</translation>
+    </message>
+    <message>
+        <source>Unable to load viewer plugins. Exiting application.</source>
+        <translation>Viewer-Plugins können nicht geladen werden. Anwendung wird beendet.</translation>
     </message>
 </context>
 </TS>
