@@ -3,7 +3,6 @@
 #include <csv.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -55,10 +54,13 @@ void CsvReader::parse(QByteArrayView text)
     bool failed = false;
     qsizetype line = 0;
     qsizetype recordLine = 1; // where the record being read began
-    // One line at a time, so that every stop and every record start has its line number.
+    // One line at a time, so that every stop and every record start has its line number. A
+    // line ends with LF, CR LF or a lone CR, as rows do.
     for (qsizetype lineStart = 0; lineStart < size && !failed;) {
-        const void *newline = std::memchr(data + lineStart, '\n', size_t(size - lineStart));
-        const qsizetype lineEnd = newline ? static_cast<const char *>(newline) - data + 1 : size;
+        const char *end = std::find_if(data + lineStart, data + size, [](char c) { return c == '\n' || c == '\r'; });
+        if (end != data + size)
+            end += *end == '\r' && end + 1 != data + size && end[1] == '\n' ? 2 : 1;
+        const qsizetype lineEnd = end - data;
         ++line;
         const qsizetype rowsBefore = m_rowsEnded;
         for (qsizetype at = lineStart; at < lineEnd;) {

@@ -301,6 +301,9 @@ void TestDataModel::malformedQuoting_data()
     QTest::newRow("quote never closed in the last field")
             << head + "B,1,1,1,3\nA,1,2,3,\"6\nC,0,0,0,0" << Cells { header, b }
             << QStringList { unclosed(3) };
+    QTest::newRow("quote never closed after CR line ends")
+            << QByteArray("Team,Gold,Silver,Bronze,Total\rB,1,1,1,3\r\"A,1,2,3,6\rC,0,0,0,0\r") << Cells { header, b }
+            << QStringList { unclosed(3) };
     QTest::newRow("quote never closed in the header")
             << QByteArray("Team,\"Gold,Silver,Bronze,Total\nB,1,1,1,3\n") << Cells {}
             << QStringList { unclosed(1) };

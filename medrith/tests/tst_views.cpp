@@ -206,13 +206,14 @@ bool saveScreenshot(const QImage &image, const QString &name)
 bool waitForFrames(QQuickWindow *window, int count)
 {
     int frames = 0;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++frames; });
-    const bool shown = QTest::qWaitFor([&] {
+    // Frames end on the render thread; the count is kept on this one, by a receiver that takes
+    // the notices still under way with it.
+    QObject receiver;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &receiver, [&] { ++frames; });
+    return QTest::qWaitFor([&] {
         window->update();
         return frames >= count;
     });
-    QObject::disconnect(connection);
-    return shown;
 }
 
 // The darkness a rectangular shadow has at a point qx and qy beyond its vertical and

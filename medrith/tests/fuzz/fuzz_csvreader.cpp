@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (reader.field(reader.recordCount(), names.value(0)) || reader.field(-1, names.value(0)))
         abort();
     // Problems are reported on lines that exist.
-    const qsizetype lines = QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)).count('\n') + 1;
+    const QByteArrayView text(reinterpret_cast<const char *>(data), qsizetype(size));
+    const qsizetype lines = text.count('\n') + text.count('\r') - text.count("\r\n") + 1;
     for (const CsvReader::Problem &problem : reader.problems()) {
         if (problem.line < 1 || problem.line > lines)
             abort();
