@@ -112,6 +112,7 @@ private:
     MonadoRemote m_remote;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QObject *m_scene = nullptr;
+    bool m_sceneReady = false;
 };
 
 void TestRuntime::initTestCase()
@@ -186,19 +187,28 @@ void TestRuntime::program()
     QCOMPARE(corvendale.state(), QProcess::Running);
 }
 
+// Loads the scene once and waits until it is tracked; later calls give the first answer.
 bool TestRuntime::loadScene()
 {
-    if (m_scene)
-        return true;
+    if (m_engine)
+        return m_sceneReady;
     m_runtime.exportClientEnvironment();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->load(QUrl(u"qrc:/RuntimeScene.qml"_s));
     if (m_engine->rootObjects().isEmpty())
         return false;
     m_scene = m_engine->rootObjects().first();
+    for (const char *name : {"head", "leftController", "rightController", "thumbstickX",
+                             "thumbstickY", "squeeze", "leftTrigger", "aButton"}) {
+        if (!node(QString::fromLatin1(name))) {
+            qWarning() << "the scene has no" << name;
+            return false;
+        }
+    }
     // The session runs once the head is tracked at the pose the service started with.
     const QVector3D start = centimetres(m_remote.state().head.position);
-    return waitForPosition(u"head"_s, start);
+    m_sceneReady = waitForPosition(u"head"_s, start);
+    return m_sceneReady;
 }
 
 QObject *TestRuntime::node(const QString &name) const
