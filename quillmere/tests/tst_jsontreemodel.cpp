@@ -162,9 +162,12 @@ void TestJsonTreeModel::errors_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("empty") << QByteArray() << u"Invalid JSON at offset 0"_s;
+    QTest::newRow("empty") << QByteArray() << u"Invalid JSON at offset 0:"_s;
     QTest::newRow("blank") << QByteArray("  \n") << u"Invalid JSON at offset"_s;
-    QTest::newRow("unclosed") << QByteArray(R"({"a": [1, 2)") << u"Invalid JSON at offset"_s;
+    QTest::newRow("unclosed") << QByteArray(R"({"a": [1, 2)") << u"Invalid JSON at offset 11:"_s;
+    QTest::newRow("unclosed string") << QByteArray(R"(["abc)") << u"Invalid JSON at offset 5:"_s;
+    QTest::newRow("bad utf-8") << QByteArray("[\"\xC3\"]") << u"Invalid JSON"_s;
+    QTest::newRow("control character") << QByteArray("[\"a\tb\"]") << u"Invalid JSON"_s;
     QTest::newRow("trailing content") << QByteArray("[1] [2]") << u"Invalid JSON at offset"_s;
     QTest::newRow("bad number") << QByteArray("[1, 01]") << u"Invalid JSON at offset"_s;
     QTest::newRow("bad escape") << QByteArray(R"(["\q"])") << u"Invalid JSON at offset"_s;

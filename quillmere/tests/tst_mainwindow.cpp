@@ -522,15 +522,23 @@ void TestMainWindow::screenshots()
     const QString out = qEnvironmentVariable("SUITE_TEST_WORK", QDir::tempPath());
     QDir().mkpath(out);
     makeWindow();
-    const QStringList files{u"long.txt"_s, u"doc.json"_s, u"doc.pdf"_s};
+    // Files that do not open first: their views say why.
+    const QStringList files{u"broken.json"_s, u"corrupt.pdf"_s, u"long.txt"_s, u"doc.json"_s,
+                            u"doc.pdf"_s};
     for (const QString &name : files) {
         QVERIFY(m_window->openFile(path(name)));
         if (auto *tree = qobject_cast<QTreeView *>(viewerWidget()))
             tree->expandAll();
+        if (name.endsWith(u".txt"_s)) {
+            viewerWidget()->setFocus();
+            QTest::keyClick(viewerWidget(), Qt::Key_Down, Qt::ShiftModifier);
+            QTest::keyClick(viewerWidget(), Qt::Key_End, Qt::ShiftModifier);
+        }
         QTest::qWait(300);
         const QImage shot = m_window->grab().toImage();
         QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(QDir(out).filePath(QFileInfo(name).suffix() + u"-window.png"_s)));
+        QVERIFY(shot.save(QDir(out).filePath(QFileInfo(name).completeBaseName() + u'-'
+                                             + QFileInfo(name).suffix() + u"-window.png"_s)));
     }
     // The PDF shows its bookmarks and pages in the side tabs.
     auto *tabs = find<QTabWidget>("tabWidget");

@@ -14,7 +14,9 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +42,8 @@ private slots:
     void readLimit();
     void pdfStateRoundTrip();
     void pdfNavigation();
+    void pdfZoomKeepsThePlace();
+    void pdfZoomFollowsTheLanguage();
 
 private:
     Vantrel *load(const QString &plugin);
@@ -420,6 +424,52 @@ void TestViewers::pdfNavigation()
     m_back.setEnabled(true);
     m_back.trigger();
     QVERIFY(!m_forward.isEnabled());
+}
+
+void TestViewers::pdfZoomKeepsThePlace()
+{
+    Vantrel *viewer = open(u"pdfviewer"_s, u"zoom.pdf"_s, TestFiles::pdf(4, false));
+    QVERIFY(viewer);
+    viewer->initViewer(&m_back, &m_forward, &m_help, &m_tabs);
+    QWidget *widget = viewer->widget();
+    widget->resize(600, 400);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    auto *view = widget->findChild<QAbstractScrollArea *>(u"pdfView"_s);
+    QVERIFY(view);
+    QScrollBar *bar = view->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);
+    // The share of the document above the middle of the view stays the same.
+    auto place = [&] {
+        return (bar->value() + view->viewport()->height() / 2.0)
+                / (bar->maximum() + view->viewport()->height());
+    };
+    const qreal before = place();
+    widget->findChild<QAction *>(u"actionZoomIn"_s)->trigger();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QVERIFY2(qAbs(place() - before) < 0.02, qPrintable(u"%1 -> %2"_s.arg(before).arg(place())));
+    widget->findChild<QAction *>(u"actionZoomOut"_s)->trigger();
+    widget->findChild<QAction *>(u"actionZoomOut"_s)->trigger();
+    QVERIFY2(qAbs(place() - before) < 0.02, qPrintable(u"%1 -> %2"_s.arg(before).arg(place())));
+    widget->hide();
+}
+
+void TestViewers::pdfZoomFollowsTheLanguage()
+{
+    Vantrel *viewer = open(u"pdfviewer"_s, u"language.pdf"_s, TestFiles::pdf(1, false));
+    QVERIFY(viewer);
+    viewer->initViewer(&m_back, &m_forward, &m_help, &m_tabs);
+    auto *zoomIn = viewer->widget()->findChild<QAction *>(u"actionZoomIn"_s);
+    QCOMPARE(zoomIn->text(), u"Zoom in"_s);
+    // The program's German catalogue, as the build leaves it.
+    QTranslator german;
+    QVERIFY(german.load(QCoreApplication::applicationDirPath()
+                        + u"/../quillmere/i18n/tamsk_de.qm"_s));
+    QVERIFY(QCoreApplication::installTranslator(&german));
+    QTRY_COMPARE(zoomIn->text(), u"Vergrößern"_s);
+    QVERIFY(QCoreApplication::removeTranslator(&german));
+    QTRY_COMPARE(zoomIn->text(), u"Zoom in"_s);
 }
 
 QTEST_MAIN(TestViewers)

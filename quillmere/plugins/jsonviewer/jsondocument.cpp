@@ -171,14 +171,20 @@ QString JsonDocument::load(QByteArray bytes, qsizetype size)
     if (iterated)
         error = checkDocument(document);
     if (error) {
-        qint64 offset = 0;
+        if (error == DEPTH_ERROR)
+            return tr("The JSON document is nested deeper than %1 levels.").arg(depthLimit);
+        qint64 offset = -1;
         const char *location = nullptr;
-        if (iterated && document.current_location().get(location) == SUCCESS && location)
+        if (error == INCOMPLETE_ARRAY_OR_OBJECT || error == UNCLOSED_STRING)
+            offset = size; // found missing at the end
+        else if (iterated && document.current_location().get(location) == SUCCESS && location)
             offset = location - base;
         else if (iterated)
             offset = size;
-        if (error == DEPTH_ERROR)
-            return tr("The JSON document is nested deeper than %1 levels.").arg(depthLimit);
+        else if (error == EMPTY)
+            offset = 0;
+        if (offset < 0) // the first pass over the whole text found it
+            return tr("Invalid JSON: %1").arg(QString::fromUtf8(error_message(error)));
         return tr("Invalid JSON at offset %1: %2")
                 .arg(offset)
                 .arg(QString::fromUtf8(error_message(error)));
