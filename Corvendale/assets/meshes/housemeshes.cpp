@@ -1,9 +1,7 @@
 #include "housemeshes.h"
 
-#include "seededrandom.h"
 
 #include <cmath>
-#include <numbers>
 
 using namespace Qt::StringLiterals;
 
