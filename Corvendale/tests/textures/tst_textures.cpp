@@ -181,6 +181,16 @@ float luminance(const QVector3D &c)
     return 0.2126f * c.x() + 0.7152f * c.y() + 0.0722f * c.z();
 }
 
+std::optional<Radiance> readProbe(QString *error)
+{
+    QFile file(u":/media/textures/skydome-1024.hdr"_s);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return {};
+    }
+    return decodeRadiance(file.readAll(), error);
+}
+
 const QString videoPath = u":/media/textures/fire.mp4"_s;
 constexpr int videoSize = 512;
 constexpr int videoFrameCount = 116;
@@ -438,10 +448,8 @@ void TestTextures::image()
 
 void TestTextures::lightProbe()
 {
-    QFile file(u":/media/textures/skydome-1024.hdr"_s);
-    QVERIFY(file.open(QIODevice::ReadOnly));
     QString error;
-    const std::optional<Radiance> sky = decodeRadiance(file.readAll(), &error);
+    const std::optional<Radiance> sky = readProbe(&error);
     QVERIFY2(sky, qPrintable(error));
     QCOMPARE(sky->width, 1024);
     QCOMPARE(sky->height, 512);
@@ -473,7 +481,10 @@ void TestTextures::lightProbe()
 
 void TestTextures::lightProbeAsSky()
 {
-    // The toolkit's own loader: the probe drawn as the sky box.
+    // The toolkit's own loader: the probe drawn as the sky box. A malformed file can keep the
+    // loader from finishing, so only a well-formed one is handed to it.
+    QString error;
+    QVERIFY2(readProbe(&error), qPrintable(error));
     QQuickView window;
     window.setSource(QUrl(u"qrc:/ProbeScene.qml"_s));
     QVERIFY2(window.status() == QQuickView::Ready, qPrintable(window.errors().value(0).toString()));
