@@ -98,6 +98,15 @@ void MeshBuilder::addTriangle(const std::array<QVector3D, 3> &corners, const QVe
 void MeshBuilder::addBox(const QVector3D &min, const QVector3D &max, float uvUnit)
 {
     const auto uv = [uvUnit](float u, float v) { return QVector2D(u / uvUnit, v / uvUnit); };
+    // The texture runs along the longer side of each face, as wood grain runs along a plank.
+    const auto addQuad = [this](const std::array<QVector3D, 4> &corners, const QVector3D &normal,
+                                std::array<QVector2D, 4> uvs) {
+        const QVector2D extent = uvs[2] - uvs[0];
+        if (std::abs(extent.y()) > std::abs(extent.x()))
+            for (QVector2D &t : uvs)
+                t = QVector2D(t.y(), t.x());
+        MeshBuilder::addQuad(corners, normal, uvs);
+    };
     const float x0 = min.x(), y0 = min.y(), z0 = min.z();
     const float x1 = max.x(), y1 = max.y(), z1 = max.z();
     // -x and +x: mapped by (z, y).

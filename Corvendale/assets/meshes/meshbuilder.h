@@ -38,7 +38,8 @@ public:
     // A flat triangle facing along normal.
     void addTriangle(const std::array<QVector3D, 3> &corners, const QVector3D &normal,
                      const std::array<QVector2D, 3> &uvs);
-    // An axis-aligned box; each face is mapped flat with one texture repeat per uvUnit.
+    // An axis-aligned box; each face is mapped flat with one texture repeat per uvUnit, the
+    // texture's u along the face's longer side.
     void addBox(const QVector3D &min, const QVector3D &max, float uvUnit);
     // A smooth-sided tube or cone along the local y axis, optionally closed with flat caps.
     // radii, when given, scales the radius of each side's edge (for irregular logs).
