@@ -1,8 +1,13 @@
 #include "calendarwindow.h"
 
+#include <QByteArray>
+#include <QGuiApplication>
 #include <QSize>
 #include <QWindow>
 #include <QtGlobal>
+#include <QtMath>
+
+#include <memory>
 
 // GTK after the Qt headers: X11's macros break Qt headers included after them.
 #include <gtk/gtk.h>
@@ -12,11 +17,36 @@ QList<std::function<void()>> cleanupFunctions;
 
 namespace {
 
+// The X11 display the toolkit is connected to, so that GTK opens the same one.
+QByteArray toolkitDisplayName()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->display())
+        return {};
+    return QByteArray(DisplayString(x11->display()));
+}
+
+// GTK draws in whole multiples of the screen's pixels; the toolkit's ratio is rounded to one.
+int gtkScale()
+{
+    return qMax(1, qRound(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
+}
+
 bool gtkReady()
 {
     static const bool ready = [] {
         qputenv("GDK_BACKEND", "x11");
-        return gtk_init_check(nullptr, nullptr) != FALSE;
+        const QByteArray display = toolkitDisplayName();
+        QByteArray program("brelloc");
+        QByteArray option("--display");
+        QByteArray name(display);
+        char *arguments[] = {program.data(), option.data(), name.data(), nullptr};
+        int count = display.isEmpty() ? 1 : 3;
+        char **vector = arguments;
+        if (!gtk_init_check(&count, &vector))
+            return false;
+        gdk_x11_display_set_window_scale(gdk_display_get_default(), gtkScale());
+        return true;
     }();
     return ready;
 }
@@ -24,6 +54,18 @@ bool gtkReady()
 // A close request from the window system must not destroy the plug.
 gboolean consumeDeleteEvent(GtkWidget *, GdkEvent *, gpointer)
 {
+    return TRUE;
+}
+
+// The plug's window was destroyed by another client (with the host it was embedded in). GTK
+// would tidy up by writing to the window that is gone, an X error that ends the process;
+// destroy the plug here with those errors ignored instead.
+gboolean destroyUnexpectedly(GtkWidget *plug, GdkEvent *, gpointer)
+{
+    GdkDisplay *display = gtk_widget_get_display(plug);
+    gdk_x11_display_error_trap_push(display);
+    gtk_widget_destroy(plug);
+    gdk_x11_display_error_trap_pop_ignored(display);
     return TRUE;
 }
 
@@ -37,7 +79,15 @@ QWindow *createCalendarWindow()
     GtkWidget *plug = gtk_plug_new(0);
     g_signal_connect_data(plug, "delete-event", G_CALLBACK(consumeDeleteEvent), nullptr, nullptr,
                           GConnectFlags(0));
-    cleanupFunctions.append([plug] { gtk_widget_destroy(plug); });
+    g_signal_connect_data(plug, "destroy-event", G_CALLBACK(destroyUnexpectedly), nullptr,
+                          nullptr, GConnectFlags(0));
+    // Cleared by GObject when the plug is gone, so that it is destroyed once only.
+    auto alive = std::make_shared<gpointer>(plug);
+    g_object_add_weak_pointer(G_OBJECT(plug), alive.get());
+    cleanupFunctions.append([alive] {
+        if (*alive)
+            gtk_widget_destroy(GTK_WIDGET(*alive));
+    });
 
     GtkWidget *calendar = gtk_calendar_new();
     gtk_container_add(GTK_CONTAINER(plug), calendar);
@@ -46,7 +96,9 @@ QWindow *createCalendarWindow()
     QWindow *window = QWindow::fromWinId(WId(gtk_plug_get_id(GTK_PLUG(plug))));
     GtkRequisition minimum;
     gtk_widget_get_preferred_size(calendar, &minimum, nullptr);
-    window->setMinimumSize(QSize(minimum.width, minimum.height));
+    // GTK's sizes are in its own scaled units, the toolkit's in device-independent pixels.
+    const qreal factor = gtkScale() / window->devicePixelRatio();
+    window->setMinimumSize(QSize(qCeil(minimum.width * factor), qCeil(minimum.height * factor)));
     return window;
 }
 

@@ -8,7 +8,8 @@ bool x11DisplayReachable(int argc, char **argv)
 {
     const char *name = nullptr; // xcb takes $DISPLAY
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-display") == 0)
+        // The toolkit takes its options with one dash or two.
+        if (std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "--display") == 0)
             name = argv[i + 1];
     }
     xcb_connection_t *connection = xcb_connect(name, nullptr);

@@ -2,7 +2,9 @@
 #include "containerwindow.h"
 #include "displayprobe.h"
 #include "windowplacement.h"
+#include "xembedembedder.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QColor>
 #include <QKeySequence>
@@ -39,6 +41,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // GTK is served by the toolkit's event loop only when that loop runs GLib's main context.
+    qunsetenv("QT_NO_GLIB");
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"Tervolde"_s);
     QCoreApplication::setOrganizationDomain(u"tervolde.org"_s);
@@ -58,6 +62,26 @@ int main(int argc, char *argv[])
                             .arg(QGuiApplication::platformName()));
     }
 
+    if (!QCoreApplication::eventDispatcher()->inherits("QEventDispatcherGlib")) {
+        return fail(QCoreApplication::translate("main", "brelloc needs the toolkit's GLib event "
+                                                        "loop to serve GTK, but it runs without "
+                                                        "one."));
+    }
+
+    // Each host embeds its calendar; a host destroyed by another program ends the program the
+    // ordinary way.
+    const auto embed = [&app](QWindow *calendar, const QString &host) {
+        auto *embedder = new XEmbedEmbedder(calendar);
+        QObject::connect(embedder, &XEmbedEmbedder::hostDestroyed, &app, [host] {
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(QCoreApplication::translate(
+                                            "main", "brelloc: the window \"%1\" was destroyed "
+                                                    "by another program.")
+                                            .arg(host)));
+            QCoreApplication::quit();
+        });
+    };
+
     ContainerWindow rasterHost;
     rasterHost.setTitle(u"Qt Gui"_s);
     // Whether GTK can be used is settled by the first calendar.
@@ -67,6 +91,7 @@ int main(int argc, char *argv[])
                 "main", "brelloc cannot initialise GTK: no X11 display is reachable."));
     }
     rasterCalendar->setParent(&rasterHost);
+    embed(rasterCalendar, rasterHost.title());
 
     QWidget widgetHost;
     widgetHost.setPalette(QPalette(QColor(0xCD, 0xB0, 0xFF)));
@@ -75,7 +100,9 @@ int main(int argc, char *argv[])
     widgetHost.setLayout(layout);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setAlignment(Qt::AlignCenter);
-    layout->addWidget(QWidget::createWindowContainer(createCalendarWindow()));
+    QWindow *widgetCalendar = createCalendarWindow();
+    layout->addWidget(QWidget::createWindowContainer(widgetCalendar));
+    embed(widgetCalendar, widgetHost.windowTitle());
 
     QQmlApplicationEngine engine;
     QPointer<QWindow> declarativeCalendar = createCalendarWindow();
@@ -95,6 +122,19 @@ int main(int argc, char *argv[])
         return fail(QCoreApplication::translate(
                 "main", "brelloc: the first root object of Main is not a window."));
     }
+
+    embed(declarativeCalendar, declarativeWindow->title());
+    // Without a handler the toolkit aborts the process when the window cannot draw, for example
+    // when another program destroyed it before it drew for the first time.
+    QObject::connect(declarativeWindow, &QQuickWindow::sceneGraphError, &app,
+                     [](QQuickWindow::SceneGraphError, const QString &message) {
+                         std::fprintf(stderr, "%s\n",
+                                      qPrintable(QCoreApplication::translate(
+                                                         "main", "brelloc: the window \"Qt "
+                                                                 "Quick\" cannot draw: %1")
+                                                         .arg(message)));
+                         QCoreApplication::exit(1);
+                     });
 
     const auto place = [&] {
         widgetHost.adjustSize();

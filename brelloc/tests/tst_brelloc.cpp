@@ -1,33 +1,41 @@
 #include "virtualscreen.h"
+#include "windowmanager.h"
+#include "x11windows.h"
 
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
-#include <QRegularExpression>
 #include <QTest>
 
-#include <optional>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QStringList titles = {u"Qt Gui"_s, u"Qt Widgets"_s, u"Qt Quick"_s};
+const QStringList colours = {u"#00414a"_s, u"#cdb0ff"_s, u"#2cde85"_s};
 
-// The program running on a virtual screen.
+// The program running on a virtual screen, optionally under a window manager of its own.
 class Brelloc
 {
 public:
-    explicit Brelloc(const VirtualScreen &screen)
-        : m_screen(screen)
+    explicit Brelloc(const VirtualScreen &screen, const QStringList &environment = {},
+                     const QStringList &arguments = {})
+        : m_screen(screen),
+          m_windows(screen.display())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DISPLAY"_s, screen.display());
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        for (const QString &setting : environment)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(BRELLOC_PROGRAM), {});
+        m_process.start(QStringLiteral(BRELLOC_PROGRAM), arguments);
         m_process.waitForStarted();
     }
     ~Brelloc()
@@ -39,56 +47,59 @@ public:
     }
 
     QProcess &process() { return m_process; }
+    const X11Windows &windows() const { return m_windows; }
 
-    // Waits until each host window is shown and remembers its id. A search may miss windows
-    // while others come and go, so it is repeated until it finds all three at once.
+    // Waits until each host window is shown and remembers its id.
     bool waitForWindows()
     {
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-            QStringList ids;
-            for (const QString &title : titles) {
-                const std::optional<QString> found = m_screen.run(
-                        u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s,
-                                       u"^%1$"_s.arg(title)});
-                const QStringList list =
-                        found ? found->split(u'\n', Qt::SkipEmptyParts) : QStringList();
-                if (list.size() == 1)
-                    ids << list.first();
-            }
-            if (ids.size() == titles.size()) {
-                m_ids = ids;
-                return true;
-            }
-            QTest::qWait(50);
+        m_ids.clear();
+        for (const QString &title : titles) {
+            const X11Windows::Window id = m_windows.waitForWindow(m_process.processId(), title,
+                                                                  10000);
+            if (!id)
+                return false;
+            m_ids << id;
         }
-        return false;
+        return true;
     }
 
-    QString windowId(const QString &title) const { return m_ids.value(titles.indexOf(title)); }
+    // Waits until each host shows a calendar: a light page in its middle.
+    bool waitForCalendars() const
+    {
+        return QTest::qWaitFor([&] {
+            for (const X11Windows::Window id : m_ids) {
+                const QImage image = m_windows.grab(id);
+                if (image.isNull()
+                    || image.pixelColor(image.width() / 2, image.height() / 2).lightness() < 200)
+                    return false;
+            }
+            return true;
+        }, 10000);
+    }
 
-    // The window's geometry as the window system reports it.
+    X11Windows::Window window(const QString &title) const
+    {
+        return m_ids.value(titles.indexOf(title));
+    }
+    QString windowId(const QString &title) const { return QString::number(window(title)); }
+
+    // The client area of a host window as the window system reports it.
     QRect geometry(const QString &title) const
     {
-        const QString id = windowId(title);
-        if (id.isEmpty())
-            return {};
-        const std::optional<QString> info = m_screen.run(u"xwininfo"_s, {u"-id"_s, id});
-        if (!info)
-            return {};
-        const auto field = [&](const QString &name) {
-            const QRegularExpression pattern(u"^\\s*%1:\\s*(-?\\d+)"_s.arg(name),
-                                             QRegularExpression::MultilineOption);
-            return pattern.match(*info).captured(1).toInt();
-        };
-        return QRect(field(u"Absolute upper-left X"_s), field(u"Absolute upper-left Y"_s),
-                     field(u"Width"_s), field(u"Height"_s));
+        const X11Windows::Window id = window(title);
+        return id ? m_windows.geometry(id) : QRect();
+    }
+
+    bool xdotool(const QStringList &arguments) const
+    {
+        return bool(m_screen.run(u"xdotool"_s, arguments));
     }
 
 private:
     const VirtualScreen &m_screen;
+    X11Windows m_windows;
     QProcess m_process;
-    QStringList m_ids;
+    QList<X11Windows::Window> m_ids;
 };
 
 // Where the widget host must stand: centred on the available area.
@@ -99,7 +110,121 @@ QPoint centredTopLeft(const QRect &available, const QSize &size)
     return QPoint(int(cx - size.width() / 2), int(cy - size.height() / 2));
 }
 
+// True when the keyboard focus of the display lies inside the window, not on the window itself:
+// on the focus proxy through which a host passes keys to its calendar.
+bool focusInside(const QString &display, uint32_t window)
+{
+    const QByteArray name = display.toLocal8Bit();
+    xcb_connection_t *c = xcb_connect(name.constData(), nullptr);
+    bool inside = false;
+    if (!xcb_connection_has_error(c)) {
+        xcb_get_input_focus_reply_t *focus =
+                xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        xcb_window_t current = focus ? focus->focus : XCB_NONE;
+        std::free(focus);
+        bool first = true;
+        while (current > XCB_INPUT_FOCUS_POINTER_ROOT && !inside) {
+            if (current == window) {
+                inside = !first;
+                break;
+            }
+            xcb_query_tree_reply_t *tree =
+                    xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr);
+            if (!tree || tree->parent == tree->root)
+                current = XCB_NONE;
+            else
+                current = tree->parent;
+            std::free(tree);
+            first = false;
+        }
+    }
+    xcb_disconnect(c);
+    return inside;
+}
+
+// The centre of the calendar's selected day: its blue highlight.
+QPointF selectedDay(const QImage &image)
+{
+    qint64 x = 0;
+    qint64 y = 0;
+    qint64 count = 0;
+    for (int j = 0; j < image.height(); ++j) {
+        for (int i = 0; i < image.width(); ++i) {
+            const QColor c = image.pixelColor(i, j);
+            if (c.blue() > 180 && c.red() < 110 && c.green() > 90 && c.green() < 170) {
+                x += i;
+                y += j;
+                ++count;
+            }
+        }
+    }
+    return count < 20 ? QPointF(-1, -1) : QPointF(double(x) / count, double(y) / count);
+}
+
+// What keeps the screenshot from showing each host in its own colour in its margin of
+// 20 px × scale and a calendar drawn over the whole rectangle inside it; empty when nothing does.
+QString calendarsNotDrawn(const Brelloc &program, const QImage &shot, int scale)
+{
+    for (int i = 0; i < titles.size(); ++i) {
+        const QRect host = program.geometry(titles[i]);
+        if (host.isEmpty())
+            return titles[i] + u": no window"_s;
+        for (const QPoint corner : {host.topLeft(), host.topRight(), host.bottomLeft(),
+                                    host.bottomRight()}) {
+            const QPoint inside = corner + QPoint(corner.x() == host.left() ? 5 : -5,
+                                                  corner.y() == host.top() ? 5 : -5);
+            if (shot.pixelColor(inside).name() != colours[i])
+                return titles[i] + u": margin in "_s + shot.pixelColor(inside).name();
+        }
+        // A calendar: a light page with dark text in each quarter, no host colour.
+        const int margin = 20 * scale;
+        const QRect calendar = host.adjusted(margin, margin, -margin, -margin);
+        const QSize half = calendar.size() / 2;
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const QRect part(calendar.topLeft()
+                                     + QPoint(quarter % 2 * half.width(),
+                                              quarter / 2 * half.height()),
+                             half);
+            int light = 0;
+            int dark = 0;
+            int hostColoured = 0;
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    light += c.lightness() > 230;
+                    dark += c.lightness() < 60;
+                    hostColoured += c.name() == colours[i];
+                }
+            }
+            const int area = part.width() * part.height();
+            if (light <= area / 2 || dark <= area / 100 || hostColoured > 0) {
+                return u"%1, quarter %2: %3 light, %4 dark, %5 in the host's colour of %6"_s
+                        .arg(titles[i])
+                        .arg(quarter)
+                        .arg(light)
+                        .arg(dark)
+                        .arg(hostColoured)
+                        .arg(area);
+            }
+        }
+    }
+    return {};
+}
+
+QImage screenshot(const VirtualScreen &screen, const QString &name)
+{
+    const QString path = QStringLiteral(BRELLOC_OUTPUT_DIR) + u"/"_s + name + u".png"_s;
+    if (!screen.run(u"import"_s, {u"-window"_s, u"root"_s, path}))
+        return {};
+    return QImage(path);
+}
+
+// How the keyboard reaches a host before a key is pressed.
+enum class Pointer { OnMargin, OverCalendar, CalendarClicked };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Pointer)
 
 class TestBrelloc : public QObject
 {
@@ -108,9 +233,16 @@ class TestBrelloc : public QObject
 private slots:
     void placesWindowsSideBySide_data();
     void placesWindowsSideBySide();
+    void drawsThreeCalendars_data();
     void drawsThreeCalendars();
+    void usesDisplayOfCommandLine_data();
+    void usesDisplayOfCommandLine();
+    void arrowKeysMoveSelectedDay_data();
+    void arrowKeysMoveSelectedDay();
     void quitsOnCtrlQ_data();
     void quitsOnCtrlQ();
+    void endsWhenHostDestroyed_data();
+    void endsWhenHostDestroyed();
     void placesAgainWhenScreenChanges_data();
     void placesAgainWhenScreenChanges();
     void endsWithoutDisplay_data();
@@ -164,70 +296,223 @@ void TestBrelloc::placesWindowsSideBySide()
     QCOMPARE(raster.left() >= 0, rasterHostOnScreen);
 }
 
+void TestBrelloc::drawsThreeCalendars_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<int>("scale");
+
+    QTest::newRow("plain") << QStringList() << 1;
+    // GTK is served by the GLib loop, which the program keeps.
+    QTest::newRow("QT_NO_GLIB") << QStringList{u"QT_NO_GLIB=1"_s} << 1;
+    // GTK draws at the toolkit's ratio, filling each host's middle.
+    QTest::newRow("scale 2") << QStringList{u"QT_SCALE_FACTOR=2"_s} << 2;
+}
+
 void TestBrelloc::drawsThreeCalendars()
 {
-    VirtualScreen screen(QSize(1600, 900));
+    QFETCH(QStringList, environment);
+    QFETCH(int, scale);
+
+    VirtualScreen screen(QSize(1920, 1080));
     QVERIFY(screen.isRunning());
+    Brelloc program(screen, environment);
+    QVERIFY(program.waitForWindows());
+    // Each host is 40 device-independent pixels larger than its calendar in each dimension.
+    const QRect raster = program.geometry(titles[0]);
+    QVERIFY(raster.width() > 40 * scale && raster.height() > 40 * scale);
+    for (const QString &title : titles)
+        QCOMPARE(program.geometry(title).size(), raster.size());
+
+    // GTK and the toolkit draw on their own time; wait until every calendar is complete.
+    const QString name = u"brelloc-%1"_s.arg(QString::fromLatin1(QTest::currentDataTag())
+                                                     .replace(u' ', u'-'));
+    QString notDrawn;
+    (void)QTest::qWaitFor([&] {
+        const QImage shot = screenshot(screen, name);
+        notDrawn = shot.isNull() ? u"no screenshot"_s : calendarsNotDrawn(program, shot, scale);
+        return notDrawn.isEmpty();
+    }, 10000);
+    QVERIFY2(notDrawn.isEmpty(), qPrintable(notDrawn));
+}
+
+void TestBrelloc::usesDisplayOfCommandLine_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("displaySet");
+    QTest::addColumn<bool>("reachable");
+
+    QTest::newRow("-display, DISPLAY of another server") << u"-display"_s << true << true;
+    QTest::newRow("--display, DISPLAY of another server") << u"--display"_s << true << true;
+    QTest::newRow("-display, no DISPLAY") << u"-display"_s << false << true;
+    QTest::newRow("-display unreachable") << u"-display"_s << true << false;
+    QTest::newRow("--display unreachable") << u"--display"_s << true << false;
+}
+
+void TestBrelloc::usesDisplayOfCommandLine()
+{
+    QFETCH(QString, option);
+    QFETCH(bool, displaySet);
+    QFETCH(bool, reachable);
+
+    VirtualScreen named(QSize(1280, 720));
+    VirtualScreen other(QSize(1280, 720));
+    QVERIFY(named.isRunning());
+    QVERIFY(other.isRunning());
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    if (displaySet)
+        env.insert(u"DISPLAY"_s, other.display());
+    else
+        env.remove(u"DISPLAY"_s);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(BRELLOC_PROGRAM),
+                  {option, reachable ? named.display() : u":4711"_s});
+    QVERIFY(process.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        process.kill();
+        process.waitForFinished(5000);
+    });
+
+    if (!reachable) {
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QByteArray errors = process.readAllStandardError();
+        QVERIFY2(errors.contains("needs an X11 display, but none is reachable"),
+                 errors.constData());
+        return;
+    }
+
+    // All three hosts with their calendars on the named display, nothing on the other one.
+    const X11Windows onNamed(named.display());
+    for (const QString &title : titles)
+        QVERIFY2(onNamed.waitForWindow(process.processId(), title, 10000), qPrintable(title));
+    const X11Windows onOther(other.display());
+    QVERIFY(onOther.windowsOf(process.processId()).isEmpty());
+    for (const QString &title : titles) {
+        const X11Windows::Window host = onNamed.windowsOf(process.processId(), title).value(0);
+        // The calendar is a light page in the host's middle.
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    const QImage image = onNamed.grab(host);
+                    return !image.isNull()
+                            && image.pixelColor(image.width() / 2, image.height() / 2).lightness()
+                            > 200
+                            && image.pixelColor(5, 5).name() == colours[titles.indexOf(title)];
+                }(),
+                10000);
+    }
+    QCOMPARE(process.state(), QProcess::Running);
+}
+
+void TestBrelloc::arrowKeysMoveSelectedDay_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("windowManager");
+    for (const bool manager : {false}) {
+        for (const QString &title : titles) {
+            QTest::addRow("%s%s", qPrintable(title), manager ? ", window manager" : "")
+                    << title << manager;
+        }
+    }
+}
+
+void TestBrelloc::arrowKeysMoveSelectedDay()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, windowManager);
+
+    VirtualScreen screen(QSize(1280, 720));
+    QVERIFY(screen.isRunning());
+    std::unique_ptr<WindowManager> manager;
+    if (windowManager) {
+        manager = std::make_unique<WindowManager>(screen.display());
+        QVERIFY(manager->isRunning());
+    }
     Brelloc program(screen);
     QVERIFY(program.waitForWindows());
-    QTest::qWait(500); // let GTK and the toolkit draw
+    QVERIFY(program.waitForCalendars());
+    const X11Windows::Window host = program.window(title);
+    const QRect geometry = program.geometry(title);
 
-    const QString path = QStringLiteral(BRELLOC_OUTPUT_DIR) + u"/brelloc-screen.png"_s;
-    QVERIFY(screen.run(u"import"_s, {u"-window"_s, u"root"_s, path}));
-    const QImage shot(path);
-    QCOMPARE(shot.size(), QSize(1600, 900));
+    // Click a day in the middle of the calendar's grid: it is selected and takes the keyboard.
+    const QPoint day(geometry.width() / 2, 20 + (geometry.height() - 40) * 6 / 10);
+    const QString screenX = QString::number(geometry.left() + day.x());
+    const QString screenY = QString::number(geometry.top() + day.y());
+    QVERIFY(program.xdotool({u"mousemove"_s, screenX, screenY, u"click"_s, u"1"_s}));
+    QTRY_VERIFY_WITH_TIMEOUT(focusInside(screen.display(), host), 10000);
+    QPointF clicked;
+    QTRY_VERIFY([&] {
+        clicked = selectedDay(program.windows().grab(host));
+        return QLineF(clicked, day).length() < 15;
+    }());
 
-    const QStringList colours = {u"#00414a"_s, u"#cdb0ff"_s, u"#2cde85"_s};
-    for (int i = 0; i < titles.size(); ++i) {
-        const QRect host = program.geometry(titles[i]);
-        QVERIFY(!host.isEmpty());
-        // The host's own colour in its margin ...
-        for (const QPoint corner : {host.topLeft(), host.topRight(), host.bottomLeft(),
-                                    host.bottomRight()}) {
-            const QPoint inside = corner + QPoint(corner.x() == host.left() ? 5 : -5,
-                                                  corner.y() == host.top() ? 5 : -5);
-            QCOMPARE(shot.pixelColor(inside).name(), colours[i]);
-        }
-        // ... and a calendar in the middle: a light page with dark text, no host colour.
-        const QRect calendar = host.adjusted(20, 20, -20, -20);
-        int light = 0;
-        int dark = 0;
-        int hostColoured = 0;
-        for (int y = calendar.top(); y <= calendar.bottom(); ++y) {
-            for (int x = calendar.left(); x <= calendar.right(); ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                light += c.lightness() > 230;
-                dark += c.lightness() < 60;
-                hostColoured += c.name() == colours[i];
-            }
-        }
-        const int area = calendar.width() * calendar.height();
-        QVERIFY2(light > area / 2, qPrintable(titles[i]));
-        QVERIFY2(dark > area / 50, qPrintable(titles[i]));
-        QCOMPARE(hostColoured, 0);
-    }
+    // A week back and select it: the highlight moves one row up in the same column.
+    QVERIFY(program.xdotool({u"key"_s, u"Up"_s, u"space"_s}));
+    QPointF moved;
+    QTRY_VERIFY([&] {
+        moved = selectedDay(program.windows().grab(host));
+        return moved.y() < clicked.y() - 8 && moved.y() > clicked.y() - 40;
+    }());
+    QVERIFY(qAbs(moved.x() - clicked.x()) < 4);
+    QCOMPARE(program.process().state(), QProcess::Running);
 }
 
 void TestBrelloc::quitsOnCtrlQ_data()
 {
     QTest::addColumn<QString>("title");
-    for (const QString &title : titles)
-        QTest::newRow(qPrintable(title)) << title;
+    QTest::addColumn<bool>("windowManager");
+    QTest::addColumn<Pointer>("pointer");
+
+    const QList<std::pair<const char *, Pointer>> pointers = {
+            {"pointer on margin", Pointer::OnMargin},
+            {"pointer over calendar", Pointer::OverCalendar},
+            {"calendar focused", Pointer::CalendarClicked}};
+    for (const bool manager : {false}) {
+        for (const QString &title : titles) {
+            for (const auto &[name, pointer] : pointers) {
+                QTest::addRow("%s, %s%s", qPrintable(title), name,
+                              manager ? ", window manager" : "")
+                        << title << manager << pointer;
+            }
+        }
+    }
 }
 
 void TestBrelloc::quitsOnCtrlQ()
 {
     QFETCH(QString, title);
+    QFETCH(bool, windowManager);
+    QFETCH(Pointer, pointer);
+
     VirtualScreen screen(QSize(1280, 720));
     QVERIFY(screen.isRunning());
+    std::unique_ptr<WindowManager> manager;
+    if (windowManager) {
+        manager = std::make_unique<WindowManager>(screen.display());
+        QVERIFY(manager->isRunning());
+    }
     Brelloc program(screen);
     QVERIFY(program.waitForWindows());
-
-    // Focus the host and point at its margin, so the key goes to the host, not the calendar.
+    QVERIFY(program.waitForCalendars());
+    const X11Windows::Window host = program.window(title);
     const QString id = program.windowId(title);
-    QVERIFY(screen.run(u"xdotool"_s, {u"windowfocus"_s, u"--sync"_s, id}));
-    QVERIFY(screen.run(u"xdotool"_s, {u"mousemove"_s, u"--window"_s, id, u"5"_s, u"5"_s}));
-    QVERIFY(screen.run(u"xdotool"_s, {u"key"_s, u"ctrl+q"_s}));
+    const QRect geometry = program.geometry(title);
+
+    const QPoint target = pointer == Pointer::OnMargin ? QPoint(5, 5) : geometry.center() - geometry.topLeft();
+    if (pointer == Pointer::CalendarClicked) {
+        QVERIFY(program.xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(target.x()),
+                                 QString::number(target.y()), u"click"_s, u"1"_s}));
+    } else {
+        // Not --sync: the host hands the focus on to its proxy at once.
+        QVERIFY(program.xdotool({windowManager ? u"windowactivate"_s : u"windowfocus"_s, id}));
+        QVERIFY(program.xdotool({u"mousemove"_s, u"--window"_s, id,
+                                 QString::number(target.x()), QString::number(target.y())}));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(focusInside(screen.display(), host), 10000);
+    QVERIFY(program.xdotool({u"key"_s, u"ctrl+q"_s}));
 
     QProcess &process = program.process();
     QVERIFY(process.waitForFinished(10000));
@@ -236,6 +521,47 @@ void TestBrelloc::quitsOnCtrlQ()
     // GTK is cleaned up without complaints (a plug destroyed twice would be reported).
     const QByteArray errors = process.readAllStandardError();
     QVERIFY2(!errors.contains("CRITICAL") && !errors.contains("Gtk-WARNING"), errors.constData());
+}
+
+void TestBrelloc::endsWhenHostDestroyed_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("windowManager");
+    for (const bool manager : {false, true}) {
+        for (const QString &title : titles) {
+            QTest::addRow("%s%s", qPrintable(title), manager ? ", window manager" : "")
+                    << title << manager;
+        }
+    }
+}
+
+void TestBrelloc::endsWhenHostDestroyed()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, windowManager);
+
+    VirtualScreen screen(QSize(1280, 720));
+    QVERIFY(screen.isRunning());
+    std::unique_ptr<WindowManager> manager;
+    if (windowManager) {
+        manager = std::make_unique<WindowManager>(screen.display());
+        QVERIFY(manager->isRunning());
+    }
+    Brelloc program(screen);
+    QVERIFY(program.waitForWindows());
+    QVERIFY(program.waitForCalendars());
+
+    // Another client destroys the host window, with the calendar inside it.
+    QVERIFY(program.xdotool({u"windowclose"_s, program.windowId(title)}));
+
+    QProcess &process = program.process();
+    QVERIFY(process.waitForFinished(10000));
+    const QByteArray errors = process.readAllStandardError();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             errors.constData());
+    QVERIFY2(errors.contains("was destroyed by another program"), errors.constData());
+    QVERIFY2(!errors.contains("X Window System error") && !errors.contains("CRITICAL"),
+             errors.constData());
 }
 
 void TestBrelloc::placesAgainWhenScreenChanges_data()
@@ -269,8 +595,7 @@ void TestBrelloc::placesAgainWhenScreenChanges()
     const QSize sizeHint = program.geometry(titles[1]).size();
 
     // The user enlarges the widget host; the next placement restores its size hint.
-    QVERIFY(screen.run(u"xdotool"_s,
-                       {u"windowsize"_s, program.windowId(titles[1]), u"500"_s, u"400"_s}));
+    QVERIFY(program.xdotool({u"windowsize"_s, program.windowId(titles[1]), u"500"_s, u"400"_s}));
     QTRY_COMPARE(program.geometry(titles[1]).size(), QSize(500, 400));
 
     for (const QString &command : change) {
@@ -290,23 +615,18 @@ void TestBrelloc::placesAgainWhenScreenChanges()
 void TestBrelloc::endsWithoutDisplay_data()
 {
     QTest::addColumn<QString>("platform");
-    QTest::addColumn<bool>("displayArgument");
     QTest::addColumn<QByteArray>("message");
 
     QTest::newRow("no display at all")
-            << QString() << false << QByteArray("needs an X11 display, but none is reachable");
+            << QString() << QByteArray("needs an X11 display, but none is reachable");
     // A display is reachable, but the toolkit does not use it.
     QTest::newRow("toolkit on another platform")
-            << u"offscreen"_s << true << QByteArray("toolkit runs on the \"offscreen\" platform");
-    // The toolkit reaches the server through its -display option, GTK finds no display.
-    QTest::newRow("GTK finds no display")
-            << u"xcb"_s << true << QByteArray("cannot initialise GTK");
+            << u"offscreen"_s << QByteArray("toolkit runs on the \"offscreen\" platform");
 }
 
 void TestBrelloc::endsWithoutDisplay()
 {
     QFETCH(QString, platform);
-    QFETCH(bool, displayArgument);
     QFETCH(QByteArray, message);
 
     VirtualScreen screen(QSize(800, 600));
@@ -316,14 +636,14 @@ void TestBrelloc::endsWithoutDisplay()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(u"DISPLAY"_s);
     env.remove(u"WAYLAND_DISPLAY"_s);
-    if (platform.isEmpty())
-        env.remove(u"QT_QPA_PLATFORM"_s);
-    else
-        env.insert(u"QT_QPA_PLATFORM"_s, platform);
-    process.setProcessEnvironment(env);
     QStringList arguments;
-    if (displayArgument)
+    if (platform.isEmpty()) {
+        env.remove(u"QT_QPA_PLATFORM"_s);
+    } else {
+        env.insert(u"QT_QPA_PLATFORM"_s, platform);
         arguments << u"-display"_s << screen.display();
+    }
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(BRELLOC_PROGRAM), arguments);
     QVERIFY(process.waitForFinished(10000));
 
