@@ -22,6 +22,8 @@ private slots:
     void houseSurfaces();
     void doorway_data();
     void doorway();
+    void fireplace_data();
+    void fireplace();
     void houseInsideItsBoxes_data();
     void houseInsideItsBoxes();
     void invertedCylinder();
@@ -360,6 +362,41 @@ void TestMeshes::doorway()
         MeshReader open(root + u"house/cube_014_mesh.mesh"_s);
         open.transform(houseDoor(-45));
         QVERIFY(!open.hit(origin, direction));
+    }
+}
+
+void TestMeshes::fireplace_data()
+{
+    QTest::addColumn<QVector3D>("origin");
+    QTest::addColumn<QVector3D>("direction");
+    QTest::addColumn<float>("length");
+    // Through the firewood pile's place (63 x 48 x 54 on the hearth at (0, 225, 520)) and the
+    // house fire above it, across and along the fireplace.
+    for (const float y : {227.0f, 250.0f, 272.0f, 330.0f, 410.0f}) {
+        for (const float z : {494.0f, 520.0f, 546.0f})
+            QTest::addRow("across at y %g, z %g", y, z) << QVector3D(-32, y, z) << QVector3D(1, 0, 0) << 64.0f;
+        for (const float x : {-31.0f, 0.0f, 31.0f})
+            QTest::addRow("inward at y %g, x %g", y, x) << QVector3D(x, y, 300) << QVector3D(0, 0, 1) << 247.0f;
+    }
+}
+
+// The fireplace leaves room for the firewood pile and the fire, open toward the room.
+void TestMeshes::fireplace()
+{
+    QFETCH(QVector3D, origin);
+    QFETCH(QVector3D, direction);
+    QFETCH(float, length);
+    const std::pair<const char *, QMatrix4x4> parts[] = {
+        {"cube_016_mesh.mesh", houseLower(51.7539f)}, {"cube_012_mesh.mesh", houseLower(100)},
+        {"cube_006_mesh.mesh", houseUpper(uniform(100))}, {"cube_020_mesh.mesh", housePanel()},
+        {"cube_019_mesh.mesh", housePanel()},
+    };
+    for (const auto &[name, transform] : parts) {
+        MeshReader mesh(root + u"house/"_s + QLatin1StringView(name));
+        QVERIFY2(mesh.isValid(), qPrintable(mesh.error()));
+        mesh.transform(transform);
+        const auto distance = mesh.hit(origin, direction);
+        QVERIFY2(!distance || *distance > length, name);
     }
 }
 
