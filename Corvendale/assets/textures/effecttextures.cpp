@@ -73,7 +73,8 @@ QImage grassBlade(int width, int height)
             float r = 0.08f + 0.22f * along + 0.25f * along * along * along;
             float g = 0.20f + 0.30f * along;
             float b = 0.04f + 0.06f * along;
-            const float light = (1.0f + 0.35f * vein) * (0.92f + 0.08f * streak) * (1.0f - 0.25f * fromMiddle * fromMiddle);
+            const float light
+                = (1.0f + 0.35f * vein) * (0.92f + 0.08f * streak) * (1.0f - 0.25f * fromMiddle * fromMiddle);
             line[x] = qRgb(toByte(r * light), toByte(g * light), toByte(b * light));
         }
     });

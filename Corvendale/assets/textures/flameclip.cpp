@@ -62,12 +62,14 @@ QImage frame(int index, int frames, int size)
             const float rising = noise.fractal(u, fract(h - 3.0f * phase), 3, 3, 4);
             const float flicker = noise.fractal(u, fract(h * 0.5f - 5.0f * phase), 6, 3, 3);
             const float sway = 0.06f * h * std::sin(twoPi * (2.0f * phase + 0.8f * h))
-                               + 0.03f * h * std::sin(twoPi * (3.0f * phase + 1.7f * h + 0.3f));
+                + 0.03f * h * std::sin(twoPi * (3.0f * phase + 1.7f * h + 0.3f));
             const float halfWidth = 0.42f * std::pow(std::max(0.0f, 1.0f - h), 0.8f) + 0.02f;
             const float offset = std::fabs(sx - sway - 0.2f * h * rising) / halfWidth;
             const float body = 1.0f - offset;
-            const float heat = std::clamp(body * 1.4f - 0.8f * h + 0.55f * flicker * (0.3f + h) + 0.25f * rising, 0.0f, 1.0f)
-                               * smoothstep(0.0f, 0.04f, h);
+            const float heat
+                = std::clamp(body * 1.4f - 0.8f * h + 0.55f * flicker * (0.3f + h) + 0.25f * rising, 0.0f,
+                             1.0f)
+                * smoothstep(0.0f, 0.04f, h);
             float rgb[3];
             heatColour(heat, rgb);
             for (int c = 0; c < 3; ++c)

@@ -58,10 +58,10 @@ void saveData(const QByteArray &data, const QString &path)
 struct MapSet
 {
     int size;
-    int normalSize;      // the normal map may be finer than the others
-    float depth;         // relief for the normal map
-    QString prefix;      // folder and file name stem, e.g. "house/wood"
-    QStringList maps;    // of "bc", "n", "r", "a", "mr"
+    int normalSize; // the normal map may be finer than the others
+    float depth; // relief for the normal map
+    QString prefix; // folder and file name stem, e.g. "house/wood"
+    QStringList maps; // of "bc", "n", "r", "a", "mr"
 };
 
 void writeMaps(const QString &folder, const Surface &surface, const MapSet &set)
@@ -82,51 +82,67 @@ void writeMaps(const QString &folder, const Surface &surface, const MapSet &set)
     }
 }
 
-const QStringList colourNormalRough{u"bc"_s, u"n"_s, u"r"_s};
-const QStringList colourPackedNormal{u"bc"_s, u"mr"_s, u"n"_s};
+const QStringList colourNormalRough {u"bc"_s, u"n"_s, u"r"_s};
+const QStringList colourPackedNormal {u"bc"_s, u"mr"_s, u"n"_s};
 
-const Materials::Planks houseWood{11, 4, {0.56f, 0.44f, 0.32f}, {0.36f, 0.27f, 0.19f}, 0.78f, 0.8f};
-const Materials::Planks tableWood{12, 5, {0.66f, 0.48f, 0.30f}, {0.46f, 0.31f, 0.18f}, 0.5f, 0.1f};
-const Materials::Planks chairWood{13, 3, {0.46f, 0.30f, 0.18f}, {0.29f, 0.18f, 0.10f}, 0.6f, 0.2f};
+const Materials::Planks houseWood {11, 4, {0.56f, 0.44f, 0.32f}, {0.36f, 0.27f, 0.19f}, 0.78f, 0.8f};
+const Materials::Planks tableWood {12, 5, {0.66f, 0.48f, 0.30f}, {0.46f, 0.31f, 0.18f}, 0.5f, 0.1f};
+const Materials::Planks chairWood {13, 3, {0.46f, 0.30f, 0.18f}, {0.29f, 0.18f, 0.10f}, 0.6f, 0.2f};
 
-const std::map<QString, std::function<void(const QString &)>> sets{
-    {u"house"_s, [](const QString &out) {
+const std::map<QString, std::function<void(const QString &)>> sets {
+    {u"house"_s,
+     [](const QString &out) {
          // Gentle relief: the house's materials triple the normals' strength.
-         writeMaps(out, Materials::planks(houseWood), {1024, 1024, 0.002f, u"house/wood"_s, colourNormalRough});
+         writeMaps(out, Materials::planks(houseWood),
+                   {1024, 1024, 0.002f, u"house/wood"_s, colourNormalRough});
          writeMaps(out, Materials::masonry(21), {1024, 1024, 0.005f, u"house/rock"_s, colourNormalRough});
      }},
-    {u"ground"_s, [](const QString &out) {
+    {u"ground"_s,
+     [](const QString &out) {
          writeMaps(out, Materials::ground(31), {1024, 1024, 0.004f, u"ground"_s, colourNormalRough});
      }},
-    {u"bark"_s, [](const QString &out) {
+    {u"bark"_s,
+     [](const QString &out) {
          writeMaps(out, Materials::bark(41), {512, 512, 0.02f, u"bark"_s, {u"bc"_s, u"n"_s}});
      }},
-    {u"block"_s, [](const QString &out) {
+    {u"block"_s,
+     [](const QString &out) {
          writeMaps(out, Materials::stoneBlock(51), {1024, 1024, 0.01f, u"block/block"_s, colourPackedNormal});
      }},
-    {u"firewood"_s, [](const QString &out) {
-         writeMaps(out, Materials::splitWood(61), {1024, 1024, 0.008f, u"firewood/firewood"_s,
-                                                   {u"bc"_s, u"r"_s, u"n"_s, u"a"_s}});
+    {u"firewood"_s,
+     [](const QString &out) {
+         writeMaps(out, Materials::splitWood(61),
+                   {1024, 1024, 0.008f, u"firewood/firewood"_s, {u"bc"_s, u"r"_s, u"n"_s, u"a"_s}});
      }},
-    {u"torch"_s, [](const QString &out) {
-         writeMaps(out, Materials::charredWood(71), {1024, 4096, 0.004f, u"torch/torch"_s, colourNormalRough});
+    {u"torch"_s,
+     [](const QString &out) {
+         writeMaps(out, Materials::charredWood(71),
+                   {1024, 4096, 0.004f, u"torch/torch"_s, colourNormalRough});
      }},
-    {u"campfire"_s, [](const QString &out) {
-         writeMaps(out, Materials::fireStones(81), {2048, 2048, 0.01f, u"campfire/campfire"_s, colourPackedNormal});
+    {u"campfire"_s,
+     [](const QString &out) {
+         writeMaps(out, Materials::fireStones(81),
+                   {2048, 2048, 0.01f, u"campfire/campfire"_s, colourPackedNormal});
      }},
-    {u"table"_s, [](const QString &out) {
-         writeMaps(out, Materials::planks(tableWood), {2048, 2048, 0.003f, u"table/table"_s, colourPackedNormal});
+    {u"table"_s,
+     [](const QString &out) {
+         writeMaps(out, Materials::planks(tableWood),
+                   {2048, 2048, 0.003f, u"table/table"_s, colourPackedNormal});
      }},
-    {u"chair"_s, [](const QString &out) {
-         writeMaps(out, Materials::planks(chairWood), {1024, 1024, 0.003f, u"chair/chair"_s, colourPackedNormal});
+    {u"chair"_s,
+     [](const QString &out) {
+         writeMaps(out, Materials::planks(chairWood),
+                   {1024, 1024, 0.003f, u"chair/chair"_s, colourPackedNormal});
      }},
-    {u"effects"_s, [](const QString &out) {
+    {u"effects"_s,
+     [](const QString &out) {
          save(EffectTextures::perlin(512), out + u"/perlin.jpg"_s);
          save(EffectTextures::turbulence(512), out + u"/turbulence.png"_s);
          save(EffectTextures::grassBlade(256, 1024), out + u"/grass_bc.jpg"_s);
          save(EffectTextures::smokeSprite(15, 128), out + u"/smoke_sprite.png"_s);
      }},
-    {u"sky"_s, [](const QString &out) {
+    {u"sky"_s,
+     [](const QString &out) {
          saveData(RgbeWriter::encode(1024, 512, Skydome::render(1024, 512)), out + u"/skydome-1024.hdr"_s);
      }},
 };
@@ -160,7 +176,8 @@ int main(int argc, char *argv[])
         QStringList names;
         for (const auto &[name, write] : sets)
             names << name;
-        std::fprintf(stderr, "usage: corvendale_texgen {%s} FOLDER\n       corvendale_texgen flame FRAMES WAV\n",
+        std::fprintf(stderr,
+                     "usage: corvendale_texgen {%s} FOLDER\n       corvendale_texgen flame FRAMES WAV\n",
                      qPrintable(names.join(u'|')));
         return 2;
     }

@@ -10,10 +10,10 @@ struct Planks
 {
     quint32 seed;
     int boards;
-    QVector3D earlyWood;   // light part of the grain, sRGB
-    QVector3D lateWood;    // dark rings, sRGB
-    float roughness;       // of the board faces; the joints are rougher
-    float weathering;      // 0 for fresh wood, 1 for grey, cracked wood
+    QVector3D earlyWood; // light part of the grain, sRGB
+    QVector3D lateWood; // dark rings, sRGB
+    float roughness; // of the board faces; the joints are rougher
+    float weathering; // 0 for fresh wood, 1 for grey, cracked wood
 };
 
 Surface planks(const Planks &style);

@@ -72,8 +72,8 @@ float Noise::fractal(float u, float v, int periodX, int periodY, int octaves, fl
     for (int i = 0; i < octaves; ++i) {
         const int px = periodX << i;
         const int py = periodY << i;
-        sum += amplitude * gradient(u * float(px) + float(i) * 17.37f, v * float(py) + float(i) * 31.71f,
-                                    px, py);
+        sum += amplitude
+            * gradient(u * float(px) + float(i) * 17.37f, v * float(py) + float(i) * 31.71f, px, py);
         total += amplitude;
         amplitude *= gain;
     }
@@ -88,8 +88,9 @@ float Noise::turbulence(float u, float v, int periodX, int periodY, int octaves,
     for (int i = 0; i < octaves; ++i) {
         const int px = periodX << i;
         const int py = periodY << i;
-        sum += amplitude * std::fabs(gradient(u * float(px) + float(i) * 17.37f,
-                                              v * float(py) + float(i) * 31.71f, px, py));
+        sum += amplitude
+            * std::fabs(
+                   gradient(u * float(px) + float(i) * 17.37f, v * float(py) + float(i) * 31.71f, px, py));
         total += amplitude;
         amplitude *= gain;
     }
@@ -102,7 +103,7 @@ Noise::Cells Noise::cells(float u, float v, int periodX, int periodY) const
     const float y = v * float(periodY);
     const int ix = int(std::floor(x));
     const int iy = int(std::floor(y));
-    Cells result{1e9f, 1e9f, 0};
+    Cells result {1e9f, 1e9f, 0};
     for (int cy = -1; cy <= 1; ++cy) {
         for (int cx = -1; cx <= 1; ++cx) {
             const quint32 kx = quint32(wrap(ix + cx, periodX));

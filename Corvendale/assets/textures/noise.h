@@ -10,9 +10,9 @@ class Noise
 public:
     struct Cells
     {
-        float nearest;       // distance to the nearest feature point, in cells
-        float second;        // distance to the second nearest
-        quint32 id;          // hash of the nearest point's cell, stable per cell
+        float nearest; // distance to the nearest feature point, in cells
+        float second; // distance to the second nearest
+        quint32 id; // hash of the nearest point's cell, stable per cell
     };
 
     explicit Noise(quint32 seed);

@@ -5,7 +5,8 @@
 
 void RgbeWriter::toRgbe(const QVector3D &colour, unsigned char rgbe[4])
 {
-    const float r = std::max(colour.x(), 0.0f), g = std::max(colour.y(), 0.0f), b = std::max(colour.z(), 0.0f);
+    const float r = std::max(colour.x(), 0.0f), g = std::max(colour.y(), 0.0f),
+                b = std::max(colour.z(), 0.0f);
     const float largest = std::max({r, g, b});
     if (largest < 1e-32f) {
         rgbe[0] = rgbe[1] = rgbe[2] = rgbe[3] = 0;
@@ -56,7 +57,7 @@ void RgbeWriter::appendRuns(QByteArray &out, const unsigned char *component, int
 QByteArray RgbeWriter::encode(int width, int height, const std::vector<QVector3D> &pixels)
 {
     QByteArray out = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + QByteArray::number(height) + " +X "
-                     + QByteArray::number(width) + "\n";
+        + QByteArray::number(width) + "\n";
     std::vector<unsigned char> planes(size_t(width) * 4);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {

@@ -46,8 +46,10 @@ std::vector<QVector3D> render(int width, int height)
             const float azimuth = u * 2.0f * pi;
             const QVector3D dir(std::cos(elevation) * std::cos(azimuth), std::sin(elevation),
                                 std::cos(elevation) * std::sin(azimuth));
-            const float towardSun = 0.5f + 0.5f * QVector3D::dotProduct(
-                QVector3D(dir.x(), 0.0f, dir.z()).normalized(), QVector3D(sun.x(), 0.0f, sun.z()).normalized());
+            const float towardSun = 0.5f
+                + 0.5f
+                    * QVector3D::dotProduct(QVector3D(dir.x(), 0.0f, dir.z()).normalized(),
+                                            QVector3D(sun.x(), 0.0f, sun.z()).normalized());
             const float angleToSun = std::acos(std::clamp(QVector3D::dotProduct(dir, sun), -1.0f, 1.0f));
 
             QVector3D colour;
@@ -60,7 +62,7 @@ std::vector<QVector3D> render(int width, int height)
                 // Thin streaks of cloud low in the sky, lit from below on the sun's side.
                 const float v = 1.0f - std::clamp(elevation / (pi * 0.5f), 0.0f, 1.0f);
                 const float streak = smoothstep(0.1f, 0.55f, noise.fractal(u, v * 0.5f, 8, 16, 5))
-                                     * smoothstep(0.02f, 0.08f, elevation) * (1.0f - smoothstep(0.25f, 0.6f, elevation));
+                    * smoothstep(0.02f, 0.08f, elevation) * (1.0f - smoothstep(0.25f, 0.6f, elevation));
                 const QVector3D cloud = mix(QVector3D(0.05f, 0.045f, 0.07f), QVector3D(1.1f, 0.42f, 0.2f),
                                             std::pow(towardSun, 2.0f));
                 colour = mix(colour, cloud, 0.8f * streak);

@@ -48,32 +48,36 @@ QImage SurfaceMaps::fromChannels(const std::function<QRgb(const Texel &)> &chann
 
 QImage SurfaceMaps::baseColour(int size) const
 {
-    return fromChannels([](const Texel &t) {
-        return qRgb(toByte(t.colour.x()), toByte(t.colour.y()), toByte(t.colour.z()));
-    }, size);
+    return fromChannels(
+        [](const Texel &t) { return qRgb(toByte(t.colour.x()), toByte(t.colour.y()), toByte(t.colour.z())); },
+        size);
 }
 
 QImage SurfaceMaps::roughness(int size) const
 {
-    return fromChannels([](const Texel &t) {
-        const int r = toByte(t.roughness);
-        return qRgb(r, r, r);
-    }, size);
+    return fromChannels(
+        [](const Texel &t) {
+            const int r = toByte(t.roughness);
+            return qRgb(r, r, r);
+        },
+        size);
 }
 
 QImage SurfaceMaps::occlusion(int size) const
 {
-    return fromChannels([](const Texel &t) {
-        const int a = toByte(t.occlusion);
-        return qRgb(a, a, a);
-    }, size);
+    return fromChannels(
+        [](const Texel &t) {
+            const int a = toByte(t.occlusion);
+            return qRgb(a, a, a);
+        },
+        size);
 }
 
 QImage SurfaceMaps::packed(int size) const
 {
-    return fromChannels([](const Texel &t) {
-        return qRgb(toByte(t.metalness), toByte(t.roughness), toByte(t.occlusion));
-    }, size);
+    return fromChannels(
+        [](const Texel &t) { return qRgb(toByte(t.metalness), toByte(t.roughness), toByte(t.occlusion)); },
+        size);
 }
 
 QImage SurfaceMaps::normal(float depth) const
@@ -89,8 +93,8 @@ QImage SurfaceMaps::normal(float depth) const
             // The surface z = h(u, v) with image-up = -v has the normal (-dh/du, dh/dv, 1).
             QVector3D n(-du, dv, 1.0f);
             n.normalize();
-            line[x] = qRgb(toByte(n.x() * 0.5f + 0.5f), toByte(n.y() * 0.5f + 0.5f),
-                           toByte(n.z() * 0.5f + 0.5f));
+            line[x]
+                = qRgb(toByte(n.x() * 0.5f + 0.5f), toByte(n.y() * 0.5f + 0.5f), toByte(n.z() * 0.5f + 0.5f));
         }
     });
     return image;

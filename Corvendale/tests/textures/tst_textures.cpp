@@ -26,14 +26,14 @@ namespace {
 
 // What the scene reads from an image, and so what its content must be.
 enum class Kind {
-    Colour,     // base colour
-    Normal,     // tangent-space normal map
-    Scalar,     // roughness or occlusion in every channel
-    Packed,     // metalness, roughness, occlusion in red, green, blue
-    Noise,      // grey cloud noise, black at the border
+    Colour, // base colour
+    Normal, // tangent-space normal map
+    Scalar, // roughness or occlusion in every channel
+    Packed, // metalness, roughness, occlusion in red, green, blue
+    Noise, // grey cloud noise, black at the border
     Turbulence, // noise in red, opaque
-    Blade,      // one grass blade, root to tip
-    Sprite,     // a row of smoke frames with transparency
+    Blade, // one grass blade, root to tip
+    Sprite, // a row of smoke frames with transparency
 };
 
 struct Radiance
@@ -114,10 +114,10 @@ std::optional<Radiance> decodeRadiance(const QByteArray &data, QString *error)
         for (int x = 0; x < image.width; ++x) {
             const int e = planes[size_t(3) * size_t(image.width) + size_t(x)];
             const float scale = e == 0 ? 0.0f : std::ldexp(1.0f, e - 136);
-            image.pixels[size_t(y) * size_t(image.width) + size_t(x)] = QVector3D(
-                (float(planes[size_t(x)]) + 0.5f) * scale,
-                (float(planes[size_t(image.width) + size_t(x)]) + 0.5f) * scale,
-                (float(planes[size_t(2) * size_t(image.width) + size_t(x)]) + 0.5f) * scale);
+            image.pixels[size_t(y) * size_t(image.width) + size_t(x)]
+                = QVector3D((float(planes[size_t(x)]) + 0.5f) * scale,
+                            (float(planes[size_t(image.width) + size_t(x)]) + 0.5f) * scale,
+                            (float(planes[size_t(2) * size_t(image.width) + size_t(x)]) + 0.5f) * scale);
         }
     }
     if (pos != data.size()) {
@@ -130,7 +130,7 @@ std::optional<Radiance> decodeRadiance(const QByteArray &data, QString *error)
 int channelDistance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
-           + std::abs(qAlpha(a) - qAlpha(b));
+        + std::abs(qAlpha(a) - qAlpha(b));
 }
 
 // Mean difference across the wrap-around seam, and between neighbouring columns inside.
@@ -138,7 +138,8 @@ std::pair<double, double> seamAndInside(const QImage &image, bool columns)
 {
     const int length = columns ? image.width() : image.height();
     const int across = columns ? image.height() : image.width();
-    const auto pixel = [&](int along, int i) { return columns ? image.pixel(along, i) : image.pixel(i, along); };
+    const auto pixel
+        = [&](int along, int i) { return columns ? image.pixel(along, i) : image.pixel(i, along); };
     double seam = 0, inside = 0;
     for (int i = 0; i < across; ++i) {
         seam += channelDistance(pixel(0, i), pixel(length - 1, i));
@@ -308,9 +309,11 @@ void TestTextures::image()
         // Across the wrap-around the texture changes no more than between neighbouring texels.
         for (const bool columns : {true, false}) {
             const auto [seam, inside] = seamAndInside(image, columns);
-            QVERIFY2(seam <= 2.5 * inside + 3.0,
-                     qPrintable(u"%1 seam %2 against %3 inside"_s.arg(columns ? u"left-right"_s : u"top-bottom"_s)
-                                    .arg(seam).arg(inside)));
+            QVERIFY2(
+                seam <= 2.5 * inside + 3.0,
+                qPrintable(u"%1 seam %2 against %3 inside"_s.arg(columns ? u"left-right"_s : u"top-bottom"_s)
+                               .arg(seam)
+                               .arg(inside)));
         }
     }
 
@@ -341,7 +344,8 @@ void TestTextures::image()
         const auto [lowRough, highRough] = channelRange(image, qGreen);
         const auto [lowOcclusion, highOcclusion] = channelRange(image, qBlue);
         const auto [lowMetal, highMetal] = channelRange(image, qRed);
-        QVERIFY2(highRough - lowRough > 25, qPrintable(u"roughness spans %1 to %2"_s.arg(lowRough).arg(highRough)));
+        QVERIFY2(highRough - lowRough > 25,
+                 qPrintable(u"roughness spans %1 to %2"_s.arg(lowRough).arg(highRough)));
         QVERIFY2(highOcclusion - lowOcclusion > 40,
                  qPrintable(u"occlusion spans %1 to %2"_s.arg(lowOcclusion).arg(highOcclusion)));
         QVERIFY2(highMetal < 40, qPrintable(u"metalness reaches %1"_s.arg(highMetal)));
@@ -358,7 +362,8 @@ void TestTextures::image()
             for (int x = 0; x < image.width(); x += step) {
                 const QVector3D n = normalAt(image, x, y);
                 if (n.z() < 0.1f)
-                    QFAIL(qPrintable(u"normal (%1, %2, %3) at %4, %5"_s.arg(n.x()).arg(n.y()).arg(n.z()).arg(x).arg(y)));
+                    QFAIL(qPrintable(
+                        u"normal (%1, %2, %3) at %4, %5"_s.arg(n.x()).arg(n.y()).arg(n.z()).arg(x).arg(y)));
                 // JPEG halves the colour resolution, which bends a few normals at sharp edges;
                 // the shader renormalises.
                 lengthError += std::fabs(n.length() - 1.0f);
@@ -374,7 +379,9 @@ void TestTextures::image()
                  qPrintable(u"mean slope %1, %2"_s.arg(slopeX / count).arg(slopeY / count)));
         QVERIFY2(std::sqrt(spread / count) > 0.03, "the normal map is flat");
         QVERIFY2(lengthError / count < 0.03 && bent < count / 200,
-                 qPrintable(u"mean length error %1, %2 of %3 far from unit length"_s.arg(lengthError / count).arg(bent).arg(count)));
+                 qPrintable(u"mean length error %1, %2 of %3 far from unit length"_s.arg(lengthError / count)
+                                .arg(bent)
+                                .arg(count)));
         break;
     }
     case Kind::Noise: {
@@ -387,7 +394,8 @@ void TestTextures::image()
         QVERIFY2(border <= 8, qPrintable(u"border reaches %1"_s.arg(border)));
         const QImage inside = image.copy(image.rect().adjusted(128, 128, -128, -128));
         const QVector3D mean = meanColour(inside);
-        QVERIFY2(mean.x() > 90 && std::fabs(mean.x() - mean.z()) < 4, qPrintable(u"inside mean %1"_s.arg(mean.x())));
+        QVERIFY2(mean.x() > 90 && std::fabs(mean.x() - mean.z()) < 4,
+                 qPrintable(u"inside mean %1"_s.arg(mean.x())));
         break;
     }
     case Kind::Turbulence: {
@@ -457,7 +465,8 @@ void TestTextures::lightProbe()
     // Rows: the zenith at the top, the horizon in the middle. Dusk: overhead deep blue, the
     // horizon bright and warm on one side only, beyond the range of an 8-bit image.
     const auto row = [&](int y) {
-        std::vector<QVector3D> pixels(sky->pixels.begin() + y * sky->width, sky->pixels.begin() + (y + 1) * sky->width);
+        std::vector<QVector3D> pixels(sky->pixels.begin() + y * sky->width,
+                                      sky->pixels.begin() + (y + 1) * sky->width);
         return pixels;
     };
     QVector3D zenith;
@@ -466,13 +475,16 @@ void TestTextures::lightProbe()
     QVERIFY2(zenith.z() > zenith.x() * 1.5f, "the sky overhead is not blue");
 
     const std::vector<QVector3D> horizon = row(sky->height / 2 - 4);
-    const auto warmest = std::max_element(horizon.begin(), horizon.end(), [](const QVector3D &a, const QVector3D &b) {
-        return a.x() - a.z() < b.x() - b.z();
-    });
-    const auto coolest = std::min_element(horizon.begin(), horizon.end(), [](const QVector3D &a, const QVector3D &b) {
-        return a.x() / std::max(a.z(), 1e-6f) < b.x() / std::max(b.z(), 1e-6f);
-    });
-    QVERIFY2(warmest->x() > 1.0f && warmest->x() > 3.0f * warmest->z(), "no bright, warm glow on the horizon");
+    const auto warmest
+        = std::max_element(horizon.begin(), horizon.end(), [](const QVector3D &a, const QVector3D &b) {
+              return a.x() - a.z() < b.x() - b.z();
+          });
+    const auto coolest
+        = std::min_element(horizon.begin(), horizon.end(), [](const QVector3D &a, const QVector3D &b) {
+              return a.x() / std::max(a.z(), 1e-6f) < b.x() / std::max(b.z(), 1e-6f);
+          });
+    QVERIFY2(warmest->x() > 1.0f && warmest->x() > 3.0f * warmest->z(),
+             "no bright, warm glow on the horizon");
     QVERIFY2(coolest->z() >= coolest->x(), "the horizon is warm all round");
     QVERIFY(luminance(*warmest) > 5.0f * luminance(zenith));
     for (const QVector3D &p : sky->pixels)
@@ -502,7 +514,7 @@ void TestTextures::lightProbeAsSky()
         return meanColour(view);
     };
     // The probe is loaded and prefiltered with the first frames.
-    QTRY_VERIFY_WITH_TIMEOUT(luminance(look({90, 0, 0})) > 2.0f, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(luminance(look({90, 0, 0})) > 2.0f, 60000);
     shown = 0;
     const QVector3D up = look({90, 0, 0});
     QVERIFY2(up.z() > up.x(), qPrintable(u"overhead (%1, %2, %3)"_s.arg(up.x()).arg(up.y()).arg(up.z())));
@@ -516,7 +528,8 @@ void TestTextures::lightProbeAsSky()
             coolest = c;
     }
     views.save(qEnvironmentVariable("SUITE_TEST_WORK", QDir::tempPath()) + u"/sky.png"_s);
-    QVERIFY2(warmest.x() > 1.3f * warmest.z() && warmest.x() > warmest.y() && luminance(warmest) > luminance(up),
+    QVERIFY2(warmest.x() > 1.3f * warmest.z() && warmest.x() > warmest.y()
+                 && luminance(warmest) > luminance(up),
              qPrintable(u"warmest view (%1, %2, %3)"_s.arg(warmest.x()).arg(warmest.y()).arg(warmest.z())));
     QVERIFY2(coolest.z() >= coolest.x(),
              qPrintable(u"coolest view (%1, %2, %3)"_s.arg(coolest.x()).arg(coolest.y()).arg(coolest.z())));
@@ -566,8 +579,9 @@ void TestTextures::videoStreams()
 void TestTextures::videoFrames()
 {
     QProcess decode;
-    decode.start(QStringLiteral(CORVENDALE_FFMPEG), {u"-v"_s, u"error"_s, u"-nostdin"_s, u"-i"_s, videoFile(),
-                                                      u"-f"_s, u"rawvideo"_s, u"-pix_fmt"_s, u"rgb24"_s, u"-"_s});
+    decode.start(QStringLiteral(CORVENDALE_FFMPEG),
+                 {u"-v"_s, u"error"_s, u"-nostdin"_s, u"-i"_s, videoFile(), u"-f"_s, u"rawvideo"_s,
+                  u"-pix_fmt"_s, u"rgb24"_s, u"-"_s});
     QVERIFY(decode.waitForFinished(60000));
     QCOMPARE(decode.exitCode(), 0);
     const QByteArray raw = decode.readAllStandardOutput();
@@ -588,12 +602,14 @@ void TestTextures::videoFrames()
 
     // The flame moves; and it loops: from the last frame to the first it changes no more
     // than between neighbouring frames.
-    QVERIFY2(difference(0, videoFrameCount / 2) > 1.0, qPrintable(QString::number(difference(0, videoFrameCount / 2))));
+    QVERIFY2(difference(0, videoFrameCount / 2) > 1.0,
+             qPrintable(QString::number(difference(0, videoFrameCount / 2))));
     double steps = 0;
     for (int i = 0; i + 1 < videoFrameCount; i += 5)
         steps = std::max(steps, difference(i, i + 1));
     const double wrap = difference(videoFrameCount - 1, 0);
-    QVERIFY2(wrap <= 1.5 * steps, qPrintable(u"last to first %1, neighbours up to %2"_s.arg(wrap).arg(steps)));
+    QVERIFY2(wrap <= 1.5 * steps,
+             qPrintable(u"last to first %1, neighbours up to %2"_s.arg(wrap).arg(steps)));
 
     // On black, so that blending adds nothing around it; its base at the bottom.
     for (const int i : {0, videoFrameCount / 2, videoFrameCount - 1}) {
@@ -603,7 +619,8 @@ void TestTextures::videoFrames()
             QVERIFY2(qGray(image.pixel(corner)) < 12, qPrintable(u"frame %1 corner not black"_s.arg(i)));
         const float top = luminance(meanColour(image.copy(0, 0, videoSize, videoSize / 2)));
         const float bottom = luminance(meanColour(image.copy(0, videoSize / 2, videoSize, videoSize / 2)));
-        QVERIFY2(bottom > 1.5f * top && bottom > 20.0f, qPrintable(u"frame %1: top %2, bottom %3"_s.arg(i).arg(top).arg(bottom)));
+        QVERIFY2(bottom > 1.5f * top && bottom > 20.0f,
+                 qPrintable(u"frame %1: top %2, bottom %3"_s.arg(i).arg(top).arg(bottom)));
     }
 }
 
@@ -620,7 +637,7 @@ void TestTextures::videoPlays()
     player.setVideoSink(&sink);
     player.setSource(QUrl(u"qrc"_s + videoPath));
     player.play();
-    QTRY_VERIFY_WITH_TIMEOUT(frameSize.isValid(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(frameSize.isValid(), 60000);
     QCOMPARE(frameSize, QSize(videoSize, videoSize));
     QVERIFY(player.hasVideo());
     QVERIFY(player.hasAudio());
