@@ -137,6 +137,14 @@ void XEmbedEmbedder::takeFocus()
     // The toolkit treats a window inside a foreign one as embedded and would move only its own
     // idea of the focus, so the X server's focus is moved here; the toolkit follows its event.
     xcb_connection_t *c = connection();
+    // Focus events arrive late: act only while the X server's focus really is on the host's
+    // top-level window, or hosts that were active a moment ago would take it back in turn.
+    xcb_get_input_focus_reply_t *focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c),
+                                                                   nullptr);
+    const bool onTopLevel = focus && focus->focus == xcb_window_t(topLevel()->winId());
+    std::free(focus);
+    if (!onTopLevel)
+        return;
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(m_proxy->winId()),
                         XCB_CURRENT_TIME);
     xcb_flush(c);

@@ -411,7 +411,7 @@ void TestBrelloc::arrowKeysMoveSelectedDay_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("windowManager");
-    for (const bool manager : {false}) {
+    for (const bool manager : {false, true}) {
         for (const QString &title : titles) {
             QTest::addRow("%s%s", qPrintable(title), manager ? ", window manager" : "")
                     << title << manager;
@@ -470,7 +470,7 @@ void TestBrelloc::quitsOnCtrlQ_data()
             {"pointer on margin", Pointer::OnMargin},
             {"pointer over calendar", Pointer::OverCalendar},
             {"calendar focused", Pointer::CalendarClicked}};
-    for (const bool manager : {false}) {
+    for (const bool manager : {false, true}) {
         for (const QString &title : titles) {
             for (const auto &[name, pointer] : pointers) {
                 QTest::addRow("%s, %s%s", qPrintable(title), name,
