@@ -685,7 +685,7 @@ void TestViews::tableOverAHeaderOnlyModel()
         QVERIFY(!table.eval(QStringLiteral("tv.itemAtCell(Qt.point(%1, 0))").arg(column)).value<QObject *>());
     // The row header may keep a cell for the hidden row, but it draws no label.
     auto *header = table.eval("vHeaderView").value<QQuickItem *>();
-    QTest::qWait(50);
+    QVERIFY(waitForFrames(table.window.get(), 2));
     const QImage image = table.window->grabWindow();
     const QRect area = header->mapRectToScene(QRectF(0, 0, header->width(), header->height())).toRect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -715,7 +715,7 @@ void TestViews::rowHeaderNames()
     QCOMPARE(table.eval("vHeaderView.itemAtCell(Qt.point(0, 1)).display").toString(), QString());
     QCOMPARE(table.eval("vHeaderView.itemAtCell(Qt.point(0, 3)).display").toString(),
              QStringLiteral("United States of America"));
-    QTest::qWait(50);
+    QVERIFY(waitForFrames(table.window.get(), 2));
     const QImage image = table.window->grabWindow();
     auto *header = table.eval("vHeaderView").value<QQuickItem *>();
     for (int row = 1; row <= 3; ++row) {
@@ -997,7 +997,7 @@ void TestViews::barShadow()
 
     // The bar lets the shadow show through: darker in the middle than near its sides, where
     // the narrower shadow does not reach.
-    QTest::qWait(100);
+    QVERIFY(waitForFrames(main.window, 2));
     const QImage image = main.window->grabWindow();
     const qreal y = bar->height() - 20;
     const QColor middle = image.pixelColor(bar->mapToScene(QPointF(bar->width() / 2, y)).toPoint());
@@ -1282,7 +1282,7 @@ void TestViews::themeIsChosenOnceAtStart()
     QVERIFY(main.isReady());
     QCOMPARE(toColor(main.eval("background.color")), QColor("#1F1F1F"));
     QVERIFY(setDesktopColorScheme(Qt::ColorScheme::Light));
-    QTest::qWait(50);
+    QVERIFY(waitForFrames(main.window, 2));
     QCOMPARE(toColor(main.eval("background.color")), QColor("#1F1F1F"));
     QCOMPARE(toColor(main.eval("customTableView.primaryTextColor")), QColor("#F2F2F2"));
 }
