@@ -61,6 +61,7 @@ private slots:
     void scrollPositionOutOfRangeIsDropped();
     void recentMenuShowsNamesAsTheyAre_data();
     void recentMenuShowsNamesAsTheyAre();
+    void jsonCopyTakesTheWholeValue();
     void drop_data();
     void drop();
     void languageSwitchAndBack();
@@ -320,9 +321,11 @@ void TestMainWindow::scrollPositionOutOfRangeIsDropped()
     auto *view = qobject_cast<QAbstractScrollArea *>(viewerWidget());
     QVERIFY(view);
     QTRY_COMPARE(view->verticalScrollBar()->value(), expected);
-    // Let every layout of the open run, then let the range grow: a position
-    // that did not fit then must not be applied now.
-    QTest::qWait(50);
+    // Let the timers of the open run (the view's layout, then the check of the
+    // position), then let the range grow: a position that did not fit then must
+    // not be applied now.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     if (auto *tree = qobject_cast<QTreeView *>(view))
         tree->expandAll();
     m_window->resize(m_window->width(), 300);
@@ -357,6 +360,25 @@ void TestMainWindow::recentMenuShowsNamesAsTheyAre()
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.at(0).at(0).toString(), file);
     QCOMPARE(menu->actions().at(0)->iconText(), file);
+}
+
+void TestMainWindow::jsonCopyTakesTheWholeValue()
+{
+    const QString value = u"x"_s.repeated(5000) + u"END"_s;
+    const QString file = m_dir.write(u"string.json"_s, "{\"long\": \"" + value.toUtf8() + "\"}");
+    QVERIFY(!file.isEmpty());
+    makeWindow();
+    QVERIFY(m_window->openFile(file));
+    auto *tree = qobject_cast<QTreeView *>(viewerWidget());
+    QVERIFY(tree);
+    const QModelIndex key = tree->model()->index(0, 0);
+    QCOMPARE(key.data().toString(), u"long"_s);
+    // The tree shows the start only.
+    QVERIFY(key.siblingAtColumn(1).data().toString().size() < 300);
+    tree->setFocus();
+    tree->setCurrentIndex(key);
+    QTest::keySequence(tree, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), value);
 }
 
 void TestMainWindow::drop_data()

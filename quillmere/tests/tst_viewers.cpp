@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPdfDocument>
@@ -182,16 +183,21 @@ void TestViewers::printDialogCanceled()
     viewer->initViewer(&m_back, &m_forward, &m_help, &m_tabs);
     QSignalSpy status(viewer, &Vantrel::showMessage);
     bool sawDialog = false;
+    QString docName;
     QTimer closer;
     connect(&closer, &QTimer::timeout, this, [&] {
         if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
             sawDialog = dialog->windowTitle() == "Print Document"_L1;
+            // What the dialog proposes as the name of a file printed to.
+            if (auto *name = dialog->findChild<QLineEdit *>(u"filename"_s))
+                docName = name->text();
             dialog->reject();
         }
     });
     closer.start(50);
     viewer->print();
     QVERIFY(sawDialog);
+    QCOMPARE(QFileInfo(docName).fileName(), u"dialog.pdf"_s);
     QCOMPARE(messages(status), QStringList{u"Printing canceled!"_s});
 }
 

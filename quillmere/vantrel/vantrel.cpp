@@ -1,6 +1,7 @@
 #include "vantrel.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLayout>
@@ -9,6 +10,8 @@
 #include <QPrinter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 Vantrel::Vantrel(QObject *parent)
     : QObject(parent)
@@ -140,7 +143,7 @@ void Vantrel::initViewer(QAction *back, QAction *forward, QAction *help, QTabWid
 
 QString Vantrel::documentName() const
 {
-    return m_file ? QFileInfo(m_file->fileName()).completeBaseName() : tr("Printing");
+    return m_file ? QFileInfo(m_file->fileName()).fileName() : tr("Printing");
 }
 
 void Vantrel::print()
@@ -154,8 +157,16 @@ void Vantrel::print()
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    // The dialog proposes the document's name for printing to a file.
+    // The dialog proposes the document's name for printing to a file. Without a printer the
+    // toolkit's dialog forgets the document name before it proposes one, so propose the file
+    // itself, in the folder the dialog would choose.
     printer.setDocName(documentName());
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString home = QDir::homePath();
+        const QString folder = QDir::currentPath().startsWith(home) ? QDir::currentPath() : home;
+        printer.setOutputFileName(
+                QDir(folder).filePath(QFileInfo(documentName()).completeBaseName() + u".pdf"_s));
+    }
     QPrintDialog dialog(&printer, m_mainWindow);
     dialog.setWindowTitle(tr("Print Document"));
     if (dialog.exec() != QDialog::Accepted) {

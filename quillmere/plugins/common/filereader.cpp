@@ -1,9 +1,7 @@
 #include "filereader.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,42 +9,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace {
 QString displayName(const QFile *file)
 {
     return QDir::toNativeSeparators(file->fileName());
 }
-
 } // namespace
-
-// Opens the file without blocking on a pipe and refuses anything but a regular file.
-QString FileReader::openRegular(QFile *file)
-{
-    if (file->isOpen()) {
-        struct stat info{};
-        if (fstat(file->handle(), &info) == 0 && !S_ISREG(info.st_mode))
-            return tr("%1 is not a regular file.").arg(displayName(file));
-        return {};
-    }
-    const int fd = ::open(QFile::encodeName(file->fileName()).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return tr("Cannot read %1: %2").arg(displayName(file), QString::fromLocal8Bit(strerror(errno)));
-    struct stat info{};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return tr("%1 is not a regular file.").arg(displayName(file));
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return tr("Cannot read %1: %2").arg(displayName(file), file->errorString());
-    }
-    return {};
-}
 
 qint64 FileReader::limit()
 {
@@ -64,31 +34,69 @@ qint64 FileReader::limit()
 FileReader::Result FileReader::read(QFile *file, qsizetype padding)
 {
     Result result;
-    result.error = openRegular(file);
-    if (!result.error.isEmpty())
+    auto cannotRead = [&](const QString &reason) {
+        result.error = tr("Cannot read %1: %2").arg(displayName(file), reason);
+        result.bytes.clear();
         return result;
-    if (!file->seek(0)) {
-        result.error = tr("Cannot read %1: %2").arg(displayName(file), file->errorString());
-        return result;
+    };
+
+    // A file the caller opened (data written to a temporary file) is read through it; any
+    // other is opened here without blocking on a pipe, and only a regular file is read.
+    int fd = -1;
+    struct stat info{};
+    std::function<qint64(char *, qint64)> readSome;
+    if (file->isOpen()) {
+        if (fstat(file->handle(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            result.error = tr("%1 is not a regular file.").arg(displayName(file));
+            return result;
+        }
+        if (!file->seek(0))
+            return cannotRead(file->errorString());
+        readSome = [file](char *to, qint64 n) { return file->read(to, n); };
+        info.st_size = file->size();
+    } else {
+        fd = ::open(QFile::encodeName(file->fileName()).constData(),
+                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return cannotRead(QString::fromLocal8Bit(strerror(errno)));
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            result.error = tr("%1 is not a regular file.").arg(displayName(file));
+            return result;
+        }
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        readSome = [fd](char *to, qint64 n) -> qint64 {
+            ssize_t got = 0;
+            do
+                got = ::read(fd, to, size_t(n));
+            while (got < 0 && errno == EINTR);
+            return got;
+        };
     }
 
     const qint64 max = limit();
-    const qint64 size = file->size();
+    const qint64 size = info.st_size;
     const qint64 wanted = qMin(size, max);
     result.truncated = size > max;
     result.bytes.resize(qsizetype(wanted + padding));
     qint64 done = 0;
     while (done < wanted) {
-        const qint64 n = file->read(result.bytes.data() + done, wanted - done);
+        const qint64 n = readSome(result.bytes.data() + done, qMin<qint64>(wanted - done, 1 << 30));
         if (n < 0) {
-            result.error = tr("Cannot read %1: %2").arg(displayName(file), file->errorString());
-            result.bytes.clear();
-            return result;
+            const QString reason = fd >= 0 ? QString::fromLocal8Bit(strerror(errno))
+                                           : file->errorString();
+            if (fd >= 0)
+                ::close(fd);
+            return cannotRead(reason);
         }
         if (n == 0)
             break; // truncated by another program meanwhile
         done += n;
     }
+    if (fd >= 0)
+        ::close(fd);
     result.size = qsizetype(done);
     result.bytes.resize(qsizetype(done + padding));
     if (padding > 0)

@@ -28,7 +28,4 @@ public:
     // The largest number of bytes read from one file: a quarter of the physical memory, or
     // QUILLMERE_MAX_FILE_SIZE bytes when that is set (for machines with little memory).
     static qint64 limit();
-
-private:
-    static QString openRegular(QFile *file);
 };

@@ -26,7 +26,8 @@ void ScrollState::detach()
     }
     m_view = nullptr;
     m_pending = -1;
-    ++m_generation;
+    if (m_settle)
+        m_settle->stop();
 }
 
 QByteArray ScrollState::save() const
@@ -46,7 +47,8 @@ bool ScrollState::restore(const QByteArray &state)
     if (in.status() != QDataStream::Ok || version != stateVersion || scroll < 0)
         return false;
     m_pending = scroll;
-    ++m_generation;
+    if (m_settle)
+        m_settle->stop();
     if (!m_view || apply())
         return true;
     if (m_view->isVisible())
@@ -67,14 +69,18 @@ bool ScrollState::eventFilter(QObject *watched, QEvent *event)
 
 void ScrollState::dropWhenSettled()
 {
-    // Layouts that the showing started run first; whatever the range is then decides.
-    const quint64 generation = m_generation;
-    QTimer::singleShot(0, this, [this, generation] {
-        if (generation != m_generation)
-            return;
-        apply();
-        m_pending = -1;
-    });
+    // A timer, not a queued call: the views' delayed layouts are timers started earlier, so
+    // they run first, and whatever the range is then decides.
+    if (!m_settle) {
+        m_settle = new QTimer(this);
+        m_settle->setSingleShot(true);
+        m_settle->setInterval(0);
+        connect(m_settle, &QTimer::timeout, this, [this] {
+            apply();
+            m_pending = -1;
+        });
+    }
+    m_settle->start();
 }
 
 bool ScrollState::apply()

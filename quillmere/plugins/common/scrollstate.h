@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QAbstractScrollArea;
+class QTimer;
 
 // A viewer's vertical scroll position as a state blob. A restored position is applied as soon
 // as the view's range takes it; one that the range does not take once the view is shown and
@@ -27,5 +28,5 @@ private:
 
     QPointer<QAbstractScrollArea> m_view;
     qint32 m_pending = -1;
-    quint64 m_generation = 0;
+    QTimer *m_settle = nullptr;
 };

@@ -34,7 +34,7 @@ void JsonTreeView::keyPressEvent(QKeyEvent *event)
 {
     if (event == QKeySequence::Copy && currentIndex().isValid()) {
         QGuiApplication::clipboard()->setText(
-                currentIndex().data(JsonTreeModel::FullValueRole).toString());
+                currentIndex().siblingAtColumn(1).data(JsonTreeModel::FullValueRole).toString());
         return;
     }
     QTreeView::keyPressEvent(event);
