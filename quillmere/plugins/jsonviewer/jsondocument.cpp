@@ -197,8 +197,9 @@ QString JsonDocument::load(QByteArray bytes, qsizetype size)
     qint64 end = size;
     while (end > begin && strchr(" \t\r\n", base[end - 1]))
         --end;
-    m_root.value = {begin, end - begin};
-    m_root.key = {0, -1};
+    m_root.valueOffset = begin;
+    m_root.valueLength = end - begin;
+    m_root.keyLength = -1;
     switch (base[begin]) {
     case '[':
         m_root.type = Type::Array;
@@ -231,31 +232,32 @@ std::vector<JsonDocument::Member> JsonDocument::children(const Member &container
         return members;
     const char *base = m_bytes.constData();
     const char *end = base + m_size;
-    ondemand::parser parser(size_t(qMax<qint64>(container.value.length, 64)));
+    ondemand::parser parser(size_t(qMax<qint64>(container.valueLength, 64)));
     ondemand::document document;
-    const char *start = base + container.value.offset;
-    if (parser.iterate(padded_string_view(start, size_t(container.value.length),
-                                          size_t(m_bytes.size() - container.value.offset)))
+    const char *start = base + container.valueOffset;
+    if (parser.iterate(padded_string_view(start, size_t(container.valueLength),
+                                          size_t(m_bytes.size() - container.valueOffset)))
                 .get(document))
         return members;
 
     auto add = [&](Span key, ondemand::value value) {
         Member member;
-        member.key = key;
+        member.keyOffset = key.offset;
+        member.keyLength = qint32(key.length);
         ondemand::json_type type;
         if (value.type().get(type))
             return false;
         member.type = typeOf(type);
         const char *token = value.raw_json_token().data();
-        member.value.offset = token - base;
+        member.valueOffset = token - base;
         if (member.type == Type::Array || member.type == Type::Object) {
             std::string_view raw;
             if (value.raw_json().get(raw))
                 return false;
             // raw_json() ends at the closing bracket.
-            member.value.length = qint64(raw.data() + raw.size() - token);
+            member.valueLength = qint64(raw.data() + raw.size() - token);
         } else {
-            member.value.length = tokenLength(token, end);
+            member.valueLength = tokenLength(token, end);
         }
         members.push_back(member);
         return true;
@@ -295,11 +297,11 @@ qint64 JsonDocument::childCount(const Member &container) const
     if (container.type != Type::Array && container.type != Type::Object)
         return 0;
     const char *base = m_bytes.constData();
-    ondemand::parser parser(size_t(qMax<qint64>(container.value.length, 64)));
+    ondemand::parser parser(size_t(qMax<qint64>(container.valueLength, 64)));
     ondemand::document document;
-    const char *start = base + container.value.offset;
-    if (parser.iterate(padded_string_view(start, size_t(container.value.length),
-                                          size_t(m_bytes.size() - container.value.offset)))
+    const char *start = base + container.valueOffset;
+    if (parser.iterate(padded_string_view(start, size_t(container.valueLength),
+                                          size_t(m_bytes.size() - container.valueOffset)))
                 .get(document))
         return 0;
     size_t count = 0;
@@ -319,8 +321,8 @@ bool JsonDocument::isEmptyContainer(const Member &container) const
 {
     if (container.type != Type::Array && container.type != Type::Object)
         return true;
-    const char *p = m_bytes.constData() + container.value.offset + 1;
-    const char *end = m_bytes.constData() + container.value.offset + container.value.length;
+    const char *p = m_bytes.constData() + container.valueOffset + 1;
+    const char *end = m_bytes.constData() + container.valueOffset + container.valueLength;
     while (p < end && strchr(" \t\r\n", *p) && *p)
         ++p;
     return p >= end || *p == ']' || *p == '}';

@@ -22,11 +22,16 @@ public:
         qint64 offset = 0;
         qint64 length = 0;
     };
+    // Kept small: a tree holds one per row it has made.
     struct Member
     {
-        Span key;   // inside the quotes; length -1 for array elements
-        Span value;
+        qint64 keyOffset = 0;
+        qint64 valueOffset = 0;
+        qint64 valueLength = 0;
+        qint32 keyLength = -1; // inside the quotes; -1 for array elements
         Type type = Type::Null;
+        Span key() const { return {keyOffset, keyLength}; }
+        Span value() const { return {valueOffset, valueLength}; }
     };
 
     // Takes the text followed by padding() zero bytes; `size` is the length of the text.

@@ -24,7 +24,11 @@ void JsonTreeModel::setDocument(const JsonDocument *document)
             // A scalar document: one row under an invisible root.
             m_root.populated = true;
             m_root.count = 1;
-            m_root.children.push_back(Node{root, &m_root, 0, 0, true, {}});
+            m_root.children = std::make_unique<Node[]>(1);
+            m_root.children[0].member = root;
+            m_root.children[0].parent = &m_root;
+            m_root.children[0].count = 0;
+            m_root.children[0].populated = true;
         }
     } else {
         m_root.populated = true;
@@ -38,11 +42,13 @@ JsonTreeModel::Node *JsonTreeModel::nodeFor(const QModelIndex &index) const
     return index.isValid() ? static_cast<Node *>(index.internalPointer()) : &m_root;
 }
 
-qint64 JsonTreeModel::count(Node *node) const
+int JsonTreeModel::count(Node *node) const
 {
+    // The top level is always shown: fill it at once rather than count it first.
+    if (node == &m_root)
+        populate(node);
     if (node->count < 0)
-        node->count = node->populated ? qint64(node->children.size())
-                                      : m_document->childCount(node->member);
+        node->count = int(qMin<qint64>(m_document->childCount(node->member), INT_MAX));
     return node->count;
 }
 
@@ -51,15 +57,20 @@ void JsonTreeModel::populate(Node *node) const
     if (node->populated)
         return;
     node->populated = true;
-    std::vector<JsonDocument::Member> members = m_document->children(node->member);
-    node->children.reserve(members.size());
-    int row = 0;
-    for (const JsonDocument::Member &member : members) {
-        const bool scalar = member.type != JsonDocument::Type::Array
-                && member.type != JsonDocument::Type::Object;
-        node->children.push_back(Node{member, node, row++, scalar ? 0 : -1, scalar, {}});
+    const std::vector<JsonDocument::Member> members = m_document->children(node->member);
+    const int n = int(qMin<size_t>(members.size(), INT_MAX));
+    node->children = std::make_unique<Node[]>(size_t(n));
+    for (int row = 0; row < n; ++row) {
+        Node &child = node->children[size_t(row)];
+        child.member = members[size_t(row)];
+        child.parent = node;
+        child.row = row;
+        const bool scalar = child.member.type != JsonDocument::Type::Array
+                && child.member.type != JsonDocument::Type::Object;
+        child.count = scalar ? 0 : -1;
+        child.populated = scalar;
     }
-    node->count = qint64(node->children.size());
+    node->count = n;
 }
 
 QModelIndex JsonTreeModel::index(int row, int column, const QModelIndex &parent) const
@@ -68,7 +79,7 @@ QModelIndex JsonTreeModel::index(int row, int column, const QModelIndex &parent)
         return {};
     Node *node = nodeFor(parent);
     populate(node);
-    if (size_t(row) >= node->children.size())
+    if (row >= node->count)
         return {};
     return createIndex(row, column, &node->children[size_t(row)]);
 }
@@ -91,7 +102,7 @@ int JsonTreeModel::rowCount(const QModelIndex &parent) const
     if (node != &m_root && node->member.type != JsonDocument::Type::Array
         && node->member.type != JsonDocument::Type::Object)
         return 0;
-    return int(qMin<qint64>(count(node), INT_MAX));
+    return count(node);
 }
 
 int JsonTreeModel::columnCount(const QModelIndex &) const
@@ -113,11 +124,11 @@ bool JsonTreeModel::hasChildren(const QModelIndex &parent) const
 
 QString JsonTreeModel::keyText(const Node *node) const
 {
-    if (node->parent == &m_root && m_root.member.value.length == 0)
+    if (node->parent == &m_root && m_root.member.valueLength == 0)
         return {}; // the scalar document
-    if (node->member.key.length < 0)
+    if (node->member.keyLength < 0)
         return QString::number(node->row);
-    return m_document->decodeString(node->member.key);
+    return m_document->decodeString(node->member.key());
 }
 
 QString JsonTreeModel::valueText(Node *node, qsizetype maxLength) const
@@ -129,7 +140,7 @@ QString JsonTreeModel::valueText(Node *node, qsizetype maxLength) const
     case JsonDocument::Type::Object:
         return u"{%1}"_s.arg(count(node));
     case JsonDocument::Type::String: {
-        const JsonDocument::Span inside{member.value.offset + 1, member.value.length - 2};
+        const JsonDocument::Span inside{member.valueOffset + 1, member.valueLength - 2};
         if (maxLength < 0)
             return m_document->decodeString(inside);
         QString text = m_document->decodeString(inside, maxLength + 1);
@@ -142,7 +153,7 @@ QString JsonTreeModel::valueText(Node *node, qsizetype maxLength) const
     case JsonDocument::Type::Number:
     case JsonDocument::Type::Bool:
     case JsonDocument::Type::Null:
-        return QString::fromLatin1(m_document->raw(member.value));
+        return QString::fromLatin1(m_document->raw(member.value()));
     }
     return {};
 }
@@ -157,7 +168,7 @@ QVariant JsonTreeModel::data(const QModelIndex &index, int role) const
         return index.column() == 0 ? keyText(node) : valueText(node, shownLength);
     case Qt::ToolTipRole:
         if (index.column() == 1 && node->member.type == JsonDocument::Type::String
-            && node->member.value.length - 2 > shownLength)
+            && node->member.valueLength - 2 > shownLength)
             return valueText(node, 64 * 1024);
         return {};
     case FullValueRole:
@@ -165,7 +176,7 @@ QVariant JsonTreeModel::data(const QModelIndex &index, int role) const
             return keyText(node);
         if (node->member.type == JsonDocument::Type::String)
             return valueText(node, -1);
-        return QString::fromUtf8(m_document->raw(node->member.value));
+        return QString::fromUtf8(m_document->raw(node->member.value()));
     default:
         return {};
     }

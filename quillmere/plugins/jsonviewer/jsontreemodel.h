@@ -4,7 +4,7 @@
 
 #include <QAbstractItemModel>
 
-#include <vector>
+#include <memory>
 
 // Item model over a JSON document: a key column and a value column. The children of a node
 // are made the first time they are asked for, and values are decoded for the rows shown.
@@ -38,15 +38,15 @@ private:
     {
         JsonDocument::Member member;
         Node *parent = nullptr;
+        std::unique_ptr<Node[]> children; // count of them once populated
         int row = 0;
-        qint64 count = -1; // children, -1 until counted
+        int count = -1; // children, -1 until counted
         bool populated = false;
-        std::vector<Node> children;
     };
 
     Node *nodeFor(const QModelIndex &index) const;
     void populate(Node *node) const;
-    qint64 count(Node *node) const;
+    int count(Node *node) const;
     QString keyText(const Node *node) const;
     QString valueText(Node *node, qsizetype maxLength) const;
 
