@@ -13,6 +13,7 @@
 #include <QVector3D>
 
 #include <cmath>
+#include <csignal>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -92,6 +93,7 @@ class TestRuntime : public QObject
 
 private slots:
     void initTestCase();
+    void secondServiceRefused();
     void program();
     void tracking_data();
     void tracking();
@@ -129,7 +131,26 @@ void TestRuntime::cleanupTestCase()
     if (QTest::currentTestFailed())
         dumpLog();
     m_engine.reset();
+    m_remote.disconnectFromService();
+    const qint64 service = m_runtime.processId();
     m_runtime.stop();
+    QVERIFY(!m_runtime.isRunning());
+    QVERIFY2(::kill(pid_t(service), 0) != 0, "the service is still running");
+}
+
+// A second service would find the remote port taken and the driver would reach the first:
+// the fixture refuses to start one, and the first goes on.
+void TestRuntime::secondServiceRefused()
+{
+    {
+        XrRuntime second;
+        QVERIFY(!second.start(10000));
+        QVERIFY2(second.errorString().contains(u"port 4242"_s), qPrintable(second.errorString()));
+        QVERIFY(!second.isRunning());
+    }
+    QVERIFY(m_runtime.isRunning());
+    QVERIFY(m_remote.isReady());
+    QVERIFY(m_remote.send());
 }
 
 void TestRuntime::dumpLog() const
