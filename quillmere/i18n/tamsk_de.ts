@@ -22,6 +22,10 @@
         <source>Invalid JSON at offset %1: %2</source>
         <translation>Ungültiges JSON an Position %1: %2</translation>
     </message>
+    <message>
+        <source>Invalid JSON: %1</source>
+        <translation>Ungültiges JSON: %1</translation>
+    </message>
 </context>
 <context>
     <name>JsonTreeModel</name>
