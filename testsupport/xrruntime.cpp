@@ -45,6 +45,11 @@ bool XrRuntime::start(int timeoutMs)
     m_error.clear();
     if (isRunning())
         return true;
+    if (m_display.isEmpty()) {
+        m_error = u"no X display for the compositor window (a test that uses the runtime needs "
+                  "the label x11)"_s;
+        return false;
+    }
     if (!m_runtimeDir.isValid()) {
         m_error = u"no runtime folder: %1"_s.arg(m_runtimeDir.errorString());
         return false;
