@@ -275,6 +275,17 @@ Unterstützte MIME-Typen:
     </message>
 </context>
 <context>
+    <name>TextView</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+</context>
+<context>
     <name>TxtViewer</name>
     <message>
         <source>Only the first %1 of %2 are shown: the file is larger than this machine can hold.</source>

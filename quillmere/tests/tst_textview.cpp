@@ -3,7 +3,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QApplication>
+#include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +26,8 @@ private slots:
     void keyboardSelection();
     void mouseSelection_data();
     void mouseSelection();
+    void contextMenu_data();
+    void contextMenu();
 
 private:
     void showView(TextView &view, const QByteArray &content);
@@ -224,6 +229,53 @@ void TestTextView::mouseSelection()
     QCOMPARE(view.selectedText(), selected);
     QTest::keySequence(&view, QKeySequence::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+}
+
+void TestTextView::contextMenu_data()
+{
+    QTest::addColumn<QStringList>("entries"); // chosen one after the other
+    QTest::addColumn<QString>("copied");
+
+    QTest::newRow("select all, then copy") << QStringList{u"Select All"_s, u"&Copy"_s}
+                                           << u"first\nsecond"_s;
+    // Without a selection Copy is offered but cannot be chosen.
+    QTest::newRow("copy without a selection") << QStringList{u"&Copy"_s} << u"before"_s;
+}
+
+void TestTextView::contextMenu()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, copied);
+
+    TextView view;
+    showView(view, "first\nsecond");
+    QGuiApplication::clipboard()->setText(u"before"_s);
+    for (const QString &entry : std::as_const(entries)) {
+        bool offered = false;
+        QTimer picker;
+        connect(&picker, &QTimer::timeout, &view, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            picker.stop();
+            for (QAction *action : menu->actions()) {
+                if (action->text() == entry) {
+                    offered = true;
+                    if (action->isEnabled())
+                        action->trigger();
+                }
+            }
+            menu->close();
+        });
+        picker.start(10);
+        // What the window system sends on a right click.
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 5),
+                                view.viewport()->mapToGlobal(QPoint(20, 5)));
+        QCoreApplication::sendEvent(view.viewport(), &click);
+        QTRY_VERIFY(!picker.isActive());
+        QVERIFY(offered);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 
 QTEST_MAIN(TestTextView)
