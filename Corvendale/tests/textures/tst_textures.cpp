@@ -11,6 +11,7 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <QVector3D>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -180,6 +181,37 @@ QVector3D meanColour(const QImage &image)
 float luminance(const QVector3D &c)
 {
     return 0.2126f * c.x() + 0.7152f * c.y() + 0.0722f * c.z();
+}
+
+// The header of a PNG file: bit depth, colour type (3 palette, 6 RGBA) and whether a
+// transparency chunk follows.
+struct PngHeader
+{
+    int bitDepth = 0;
+    int colourType = -1;
+    bool transparency = false;
+};
+
+PngHeader readPngHeader(const QString &path)
+{
+    QFile file(path);
+    PngHeader header;
+    if (!file.open(QIODevice::ReadOnly))
+        return header;
+    const QByteArray data = file.readAll();
+    const auto be32 = [&](qsizetype at) { return qFromBigEndian<quint32>(data.constData() + at); };
+    for (qsizetype at = 8; at + 12 <= data.size(); at += 12 + qsizetype(be32(at))) {
+        const QByteArray type = data.mid(at + 4, 4);
+        if (type == "IHDR") {
+            header.bitDepth = uchar(data[at + 16]);
+            header.colourType = uchar(data[at + 17]);
+        } else if (type == "tRNS") {
+            header.transparency = true;
+        } else if (type == "IDAT") {
+            break;
+        }
+    }
+    return header;
 }
 
 std::optional<Radiance> readProbe(QString *error)
@@ -399,6 +431,9 @@ void TestTextures::image()
         break;
     }
     case Kind::Turbulence: {
+        const PngHeader header = readPngHeader(path);
+        QCOMPARE(header.bitDepth, 8);
+        QCOMPARE(header.colourType, 6);
         int low = 255, high = 0;
         bool opaque = true;
         for (int y = 0; y < image.height(); ++y) {
@@ -426,6 +461,10 @@ void TestTextures::image()
     case Kind::Sprite: {
         // A palette that carries transparency; 15 frames of 128 x 128 in one row, each a puff
         // that stays clear of its frame's edge, each unlike the one before.
+        const PngHeader header = readPngHeader(path);
+        QCOMPARE(header.bitDepth, 8);
+        QCOMPARE(header.colourType, 3);
+        QVERIFY(header.transparency);
         const QList<QRgb> palette = image.colorTable();
         QVERIFY(std::any_of(palette.begin(), palette.end(), [](QRgb c) { return qAlpha(c) == 0; }));
         QVERIFY(std::any_of(palette.begin(), palette.end(), [](QRgb c) { return qAlpha(c) > 200; }));
