@@ -1,11 +1,31 @@
-# Shared by the scripts in tools/: where the build root is, and whether the host can build natively.
+# Shared by the scripts in tools/: where the build roots are, and whether the host can build natively.
 # shellcheck shell=bash
 SUITE_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SUITE_CHECKOUT=$(cd "$SUITE_TOOLS/.." && pwd)
-SUITE_ROOT=${SUITE_BUILDROOT:-/var/cache/tervolde-buildroot}
+
+# Debian release and archive of the build roots.
+SUITE_DEBIAN=trixie
+SUITE_MIRROR=${SUITE_MIRROR:-http://deb.debian.org/debian}
+
+# The folder that holds the build roots, one per package list: $SUITE_BUILDROOT, by default
+# /var/cache/tervolde/buildroot for root and ~/.cache/tervolde/buildroot for anyone else.
+if [ -n "${SUITE_BUILDROOT:-}" ]; then
+    SUITE_ROOTS=$SUITE_BUILDROOT
+elif [ "$(id -u)" = 0 ]; then
+    SUITE_ROOTS=/var/cache/tervolde/buildroot
+else
+    SUITE_ROOTS=${XDG_CACHE_HOME:-$HOME/.cache}/tervolde/buildroot
+fi
+# The scripts only ever write into a roots folder that carries this file.
+SUITE_ROOTS_MARK=.tervolde-buildroots
 
 # Package names of packages.txt, without comments and blank lines.
 package_list() { sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$SUITE_TOOLS/packages.txt"; }
+
+# The name of the root for the current package list: a hash of the release and the names.
+package_hash() { { echo "$SUITE_DEBIAN"; package_list; } | sha256sum | cut -c1-16; }
+
+SUITE_ROOT=$SUITE_ROOTS/$(package_hash)
 
 host_qt_version() {
     local qmake
@@ -21,14 +41,6 @@ host_is_native() {
     [ "${SUITE_NATIVE:-}" = 0 ] && return 1
     local v; v=$(host_qt_version)
     [ "$(printf '%s\n6.8.0\n' "$v" | sort -V | head -n1)" = 6.8.0 ]
-}
-
-# The build root needs root rights (mounts and chroot): refuse clearly without them.
-require_root() {
-    if [ "$(id -u)" != 0 ]; then
-        echo "$1: the build root needs root rights (mounts and chroot); run it as root, e.g. with sudo -E" >&2
-        exit 1
-    fi
 }
 
 # The build folder for a sanitizer setting (0 or 1).
