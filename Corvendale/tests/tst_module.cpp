@@ -105,9 +105,15 @@ void TestModule::type()
     QQmlComponent component(&m_engine);
     component.loadFromModule(u"EXAMPLE", name);
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    QCOMPARE(component.url().path(), u"/%1.qml"_s.arg(name));
     std::unique_ptr<QObject> object(component.create());
-    QVERIFY2(object, qPrintable(component.errorString()));
-    QCOMPARE(QUrl(component.url()).path(), u"/%1.qml"_s.arg(name));
+    if (object)
+        return;
+    // A document whose owner must set some properties is created only with them.
+    const QList<QQmlError> errors = component.errors();
+    QVERIFY(!errors.isEmpty());
+    for (const QQmlError &error : errors)
+        QVERIFY2(error.description().startsWith(u"Required property "_s), qPrintable(component.errorString()));
 }
 
 void TestModule::singleton_data()
