@@ -1,7 +1,8 @@
 #include "textbuffer.h"
 
-#include <QUtf8StringView>
+#include <simdjson.h>
 
+#include <algorithm>
 #include <cstring>
 
 TextBuffer::TextBuffer()
@@ -34,7 +35,9 @@ TextBuffer::Encoding TextBuffer::detect(const QByteArray &bytes, qsizetype *bomS
         return Encoding::Utf16BE;
     }
     *bomSize = 0;
-    return QUtf8StringView(bytes).isValidUtf8() ? Encoding::Utf8 : Encoding::Latin1;
+    // simdjson's check picks the processor's vector instructions at run time.
+    return simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())) ? Encoding::Utf8
+                                                                            : Encoding::Latin1;
 }
 
 char16_t TextBuffer::unitAt(qsizetype pos) const
@@ -47,8 +50,14 @@ char16_t TextBuffer::unitAt(qsizetype pos) const
 void TextBuffer::index()
 {
     m_lineStarts.clear();
-    m_lineStarts.push_back(m_begin);
     const char *data = m_bytes.constData();
+    // Reserve for as many lines as the first megabyte suggests.
+    const qsizetype sample = qMin<qsizetype>(m_end - m_begin, 1 << 20);
+    if (sample > 0) {
+        const qsizetype breaks = std::count(data + m_begin, data + m_begin + sample, '\n');
+        m_lineStarts.reserve(size_t((m_end - m_begin) / sample * (breaks + 1) + breaks + 16));
+    }
+    m_lineStarts.push_back(m_begin);
     if (unit() == 1) {
         const char *p = data + m_begin;
         const char *end = data + m_end;
@@ -75,12 +84,14 @@ void TextBuffer::index()
             p = nl + 1;
         }
     }
+    // Tabs widen a line; most files have none, which one look over the text tells.
+    const bool hasTabs = std::memchr(data + m_begin, '\t', size_t(m_end - m_begin));
     for (qsizetype line = 0; line < lineCount(); ++line) {
         const qsizetype begin = lineBegin(line);
         const qsizetype end = lineEnd(line);
         qsizetype tabs = 0;
         for (const char *p = data + begin;
-             (p = static_cast<const char *>(std::memchr(p, '\t', size_t(data + end - p))));
+             hasTabs && (p = static_cast<const char *>(std::memchr(p, '\t', size_t(data + end - p))));
              ++p)
             ++tabs;
         qsizetype characters = (end - begin) / unit();
