@@ -7,6 +7,13 @@ using namespace simdjson;
 namespace {
 constexpr int depthLimit = 1024;
 
+// A parser for a text of that many bytes. Its own depth limit lies above ours: the on-demand
+// parser does not check depth itself, check() below does.
+bool prepare(ondemand::parser &parser, qint64 bytes)
+{
+    return parser.allocate(size_t(qMax<qint64>(bytes, 64)), size_t(depthLimit + 2)) == SUCCESS;
+}
+
 JsonDocument::Type typeOf(ondemand::json_type type)
 {
     switch (type) {
@@ -162,7 +169,9 @@ QString JsonDocument::load(QByteArray bytes, qsizetype size)
 {
     clear();
     Q_ASSERT(bytes.size() >= size + padding());
-    ondemand::parser parser(size_t(qMax<qsizetype>(size, 64)));
+    ondemand::parser parser;
+    if (!prepare(parser, size))
+        return tr("Invalid JSON: %1").arg(QString::fromUtf8(error_message(MEMALLOC)));
     const char *base = bytes.constData();
     ondemand::document document;
     error_code error = parser.iterate(padded_string_view(base, size_t(size), size_t(bytes.size())))
@@ -232,7 +241,9 @@ std::vector<JsonDocument::Member> JsonDocument::children(const Member &container
         return members;
     const char *base = m_bytes.constData();
     const char *end = base + m_size;
-    ondemand::parser parser(size_t(qMax<qint64>(container.valueLength, 64)));
+    ondemand::parser parser;
+    if (!prepare(parser, container.valueLength))
+        return {};
     ondemand::document document;
     const char *start = base + container.valueOffset;
     if (parser.iterate(padded_string_view(start, size_t(container.valueLength),
@@ -297,7 +308,9 @@ qint64 JsonDocument::childCount(const Member &container) const
     if (container.type != Type::Array && container.type != Type::Object)
         return 0;
     const char *base = m_bytes.constData();
-    ondemand::parser parser(size_t(qMax<qint64>(container.valueLength, 64)));
+    ondemand::parser parser;
+    if (!prepare(parser, container.valueLength))
+        return {};
     ondemand::document document;
     const char *start = base + container.valueOffset;
     if (parser.iterate(padded_string_view(start, size_t(container.valueLength),
