@@ -171,6 +171,12 @@ void XEmbedEmbedder::sendMessage(uint32_t message, uint32_t detail, uint32_t dat
 
 void XEmbedEmbedder::forwardKey(const QKeyEvent *event)
 {
+    // A release follows its press: not the release of a key that a shortcut took.
+    const quint32 keycode = event->nativeScanCode();
+    if (event->type() == QEvent::KeyPress)
+        m_pressed.insert(keycode);
+    else if (!m_pressed.remove(keycode))
+        return;
     xcb_connection_t *c = connection();
     xcb_key_press_event_t key{};
     key.response_type = event->type() == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE;

@@ -4,6 +4,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <cstdint>
 
@@ -52,6 +53,7 @@ private:
     uint32_t m_embedder = 0; // the window last announced to the client
     bool m_active = false;
     bool m_focusedBefore = false;
+    QSet<quint32> m_pressed; // keys whose press the client was given
 };
 
 #endif // XEMBEDEMBEDDER_H

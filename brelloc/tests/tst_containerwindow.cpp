@@ -84,7 +84,7 @@ void TestContainerWindow::showCentresChildOnTeal()
     QCOMPARE(shot.size(), QSize(270, 240) * container->devicePixelRatio());
     for (const QPoint p : {QPoint(5, 5), QPoint(264, 5), QPoint(5, 234), QPoint(264, 234),
                            QPoint(135, 10)})
-        QCOMPARE(shot.pixelColor(p * container->devicePixelRatio()).name(), u"#00414a");
+        QCOMPARE(shot.pixelColor(p * container->devicePixelRatio()).name(), u"#00414a"_s);
 }
 
 void TestContainerWindow::resizeCentresChild_data()

@@ -57,8 +57,8 @@ QQuickItem *TestMain::container() const
 
 void TestMain::framesWindowAtItsMinimumSize()
 {
-    QCOMPARE(window->title(), u"Qt Quick");
-    QCOMPARE(window->color().name(), u"#2cde85");
+    QCOMPARE(window->title(), u"Qt Quick"_s);
+    QCOMPARE(window->color().name(), u"#2cde85"_s);
     QCOMPARE(window->property("calendarWindow").value<QWindow *>(), embedded);
     QCOMPARE(window->property("contentsMargins").toInt(), 20);
     QCOMPARE(window->minimumSize(), QSize(270, 240));
