@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
     QWindow *rasterCalendar = createCalendarWindow();
     if (!rasterCalendar) {
         return fail(QCoreApplication::translate(
-                "main", "brelloc cannot initialise GTK: no X11 display is reachable."));
+                "main", "brelloc cannot initialise GTK on the toolkit's X11 display."));
     }
     rasterCalendar->setParent(&rasterHost);
     embed(rasterCalendar, rasterHost.title());
