@@ -286,10 +286,39 @@ QImage TestField::grab(const QString &name)
     return image;
 }
 
+namespace {
+// Mean red, green and blue over the band of the screenshot that the field fills.
+QVector3D fieldMean(const QImage &image)
+{
+    QVector3D sum;
+    int count = 0;
+    for (int y = image.height() * 2 / 5; y < image.height() * 3 / 5; ++y) {
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            sum += QVector3D(c.redF(), c.greenF(), c.blueF());
+            ++count;
+        }
+    }
+    return sum / count;
+}
+} // namespace
+
+// The field from a head at its edge: green, lit blades; a darker tint darkens them by
+// multiplication, and white leaves them as they are.
 void TestField::looks()
 {
     const QImage lit = grab(u"field.png"_s);
     QVERIFY(!lit.isNull());
+    const QVector3D white = fieldMean(lit);
+    QVERIFY2(white.y() > white.x() && white.y() > white.z() && white.y() > 0.2f,
+             qPrintable(u"(%1, %2, %3)"_s.arg(white.x()).arg(white.y()).arg(white.z())));
+
+    m_field->setProperty("baseColor", QColor(u"#404040"_s));
+    const QImage tinted = grab(u"field-tinted.png"_s);
+    m_field->setProperty("baseColor", QColor(Qt::white));
+    QVERIFY(!tinted.isNull());
+    const QVector3D dark = fieldMean(tinted);
+    QVERIFY2(dark.y() < 0.6f * white.y(), qPrintable(u"%1 against %2"_s.arg(dark.y()).arg(white.y())));
 }
 
 QTEST_MAIN(TestField)
