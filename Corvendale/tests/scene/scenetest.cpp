@@ -1,0 +1,5 @@
+#include "moduletestsetup.h"
+
+#include <QtQuickTest>
+
+QUICK_TEST_MAIN_WITH_SETUP(scene, ModuleTestSetup)
