@@ -34,6 +34,16 @@ Item {
             id: stands
         }
 
+        // Keeps the view drawing frames, which drive the physics world and the waits below.
+        Node {
+            NumberAnimation on eulerRotation.y {
+                from: 0
+                to: 360
+                duration: 1000
+                loops: Animation.Infinite
+            }
+        }
+
         // The ground, solid but not pickable, so that picks report only the props.
         StaticRigidBody {
             eulerRotation: Qt.vector3d(-90, 0, 0)

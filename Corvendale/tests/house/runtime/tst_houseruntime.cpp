@@ -1,0 +1,163 @@
+#include "monadoremote.h"
+#include "x11windows.h"
+#include "xrruntime.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuaternion>
+#include <QTest>
+#include <QVector3D>
+
+#include <algorithm>
+#include <climits>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using Pose = MonadoRemote::Pose;
+
+namespace {
+
+// The flame's warm light.
+bool isFire(QRgb c)
+{
+    return qRed(c) > 180 && qGreen(c) > 90 && qBlue(c) < qGreen(c) - 40;
+}
+
+// The background colour of the scene, seen through the open doorway.
+bool isSky(QRgb c)
+{
+    return qAbs(qRed(c) - 0x20) < 12 && qAbs(qGreen(c) - 0x50) < 12 && qAbs(qBlue(c) - 0xc0) < 12;
+}
+
+// Pixels of the kind in each half (eye) of the image.
+int fewestInAnEye(const QImage &image, bool (*is)(QRgb))
+{
+    const int width = image.width() / 2;
+    int fewest = INT_MAX;
+    for (int half : {0, 1}) {
+        int hits = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = half * width; x < (half + 1) * width; x += 2)
+                hits += is(image.pixel(x, y));
+        }
+        fewest = std::min(fewest, hits);
+    }
+    return fewest;
+}
+
+} // namespace
+
+// The house on Monado: its fire and its open door in both eyes of the compositor's window.
+class TestHouseRuntime : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void views_data();
+    void views();
+    void cleanupTestCase();
+
+private:
+    QObject *node(const QString &name) const { return m_scene->findChild<QObject *>(name); }
+
+    XrRuntime m_runtime;
+    MonadoRemote m_remote;
+    X11Windows m_windows;
+    X11Windows::Window m_compositor = 0;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QObject *m_scene = nullptr;
+};
+
+void TestHouseRuntime::initTestCase()
+{
+    QVERIFY2(m_runtime.start(60000), qPrintable(m_runtime.errorString()));
+    m_remote.connectToService();
+    QTRY_VERIFY2_WITH_TIMEOUT(m_remote.isReady() || !m_remote.errorString().isEmpty(),
+                              "no greeting from the remote driver", 90000);
+    QVERIFY2(m_remote.isReady(), qPrintable(m_remote.errorString()));
+
+    m_runtime.exportClientEnvironment();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(u"qrc:/"_s);
+    m_engine->load(QUrl(u"qrc:/houseruntime/HouseScene.qml"_s));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_scene = m_engine->rootObjects().first();
+
+    m_remote.setHeadPose(Pose{QQuaternion(), {0, 1.6f, 0}});
+    QVERIFY(m_remote.send());
+    QObject *head = node(u"head"_s);
+    QVERIFY(head);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(head->property("position").value<QVector3D>().y() - 160) < 0.5f, 60000);
+
+    QVERIFY(m_windows.isConnected());
+    m_compositor = m_windows.waitForWindowTitled(u"Monado"_s, 30000);
+    QVERIFY2(m_compositor, "no compositor window");
+}
+
+void TestHouseRuntime::cleanupTestCase()
+{
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << "monado-service said:\n" << m_runtime.log().right(4000);
+    m_engine.reset();
+    m_runtime.stop();
+}
+
+void TestHouseRuntime::views_data()
+{
+    QTest::addColumn<QVector3D>("origin");
+    QTest::addColumn<float>("yaw");
+    QTest::addColumn<float>("pitch");
+    QTest::addColumn<bool>("fire");
+    QTest::addColumn<int>("pixels");
+
+    // Standing on the floor (the origin's height), facing the fireplace in the +z wall.
+    QTest::newRow("house-fire") << QVector3D(0, 200, -150) << 180.0f << -10.0f << true << 20;
+    // Facing the open door in the +x wall: the background shows through the doorway.
+    QTest::newRow("house-door-open") << QVector3D(-250, 200, 0) << -90.0f << -5.0f << false << 200;
+}
+
+void TestHouseRuntime::views()
+{
+    QFETCH(QVector3D, origin);
+    QFETCH(float, yaw);
+    QFETCH(float, pitch);
+    QFETCH(bool, fire);
+    QFETCH(int, pixels);
+
+    // The crate on the steps holds the door open; the fire burns from the start.
+    QObject *house = node(u"house"_s);
+    QVERIFY(house);
+    QObject *flame = house->property("fire").value<QObject *>();
+    QVERIFY(flame);
+    QTRY_VERIFY_WITH_TIMEOUT(flame->property("isOn").toBool(), 30000);
+    QObject *door = node(u"door"_s);
+    QVERIFY(door);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(door->property("eulerRotation").value<QVector3D>().y() + 45) < 0.01f, 30000);
+
+    node(u"origin"_s)->setProperty("position", origin);
+    m_remote.setHeadPose(Pose{QQuaternion::fromEulerAngles(pitch, yaw, 0), {0, 1.6f, 0}});
+    QVERIFY(m_remote.send());
+
+    QImage shot;
+    int found = 0;
+    // The result is checked below, after the last picture is saved.
+    (void)QTest::qWaitFor([&] {
+        shot = m_windows.grab(m_compositor);
+        found = shot.isNull() ? 0 : fewestInAnEye(shot, fire ? isFire : isSky);
+        return found >= pixels;
+    }, 30000);
+    const QString file = qEnvironmentVariable("SUITE_TEST_WORK") + u"/"_s + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s;
+    shot.save(file);
+    QVERIFY2(found >= pixels, qPrintable(u"%1 pixels in an eye; see %2"_s.arg(found).arg(file)));
+}
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    TestHouseRuntime test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_houseruntime.moc"
