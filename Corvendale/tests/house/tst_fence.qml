@@ -61,7 +61,7 @@ Item {
         id: ballComponent
         DynamicRigidBody {
             collisionShapes: SphereShape {}
-            scale: Qt.vector3d(0.4, 0.4, 0.4)
+            scale: Qt.vector3d(0.6, 0.6, 0.6)
         }
     }
 
@@ -170,16 +170,21 @@ Item {
         function test_wallStopsABody(data) {
             const a = data.angle * Math.PI / 180
             const outward = Qt.vector3d(Math.cos(a), 0, Math.sin(a))
-            const ball = createTemporaryObject(ballComponent, view.scene, { position: outward.times(1700).plus(Qt.vector3d(0, 150, 0)) })
+            // Slow enough to move less than its radius in one step of the physics world: the
+            // wall is a thin shell of triangles.
+            const ball = createTemporaryObject(ballComponent, view.scene, { position: outward.times(1850).plus(Qt.vector3d(0, 30, 0)) })
             verify(ball)
             waitForRendering(view)
-            ball.setLinearVelocity(outward.times(800))
+            ball.setLinearVelocity(outward.times(300))
+            // Until it rolls back, or rests against the wall, going no further for a while.
             let furthest = 0
+            let still = 0
             verify(framesUntil(() => {
                 const r = Math.hypot(ball.scenePosition.x, ball.scenePosition.z)
+                still = r > furthest + 0.01 ? 0 : still + 1
                 furthest = Math.max(furthest, r)
-                return r < furthest - 20
-            }, 5000), "the ball did not come back; furthest " + furthest)
+                return r < furthest - 10 || (furthest > 1900 && still > 30)
+            }, 10000), "the ball did not stop; furthest " + furthest)
             verify(furthest < 1990, "furthest " + furthest)
             verify(furthest > 1900, "furthest " + furthest)
         }
@@ -218,8 +223,8 @@ Item {
 
         function test_standsAreSolid(data) {
             const ball = createTemporaryObject(ballComponent, view.scene, { position: Qt.vector3d(data.x, 400, data.z) })
-            verify(framesUntil(() => Math.abs(ball.scenePosition.y - 210) < 0.5), "ball at " + ball.scenePosition)
-            fuzzyCompare(ball.scenePosition.y, 210, 1)
+            verify(framesUntil(() => Math.abs(ball.scenePosition.y - 220) < 0.5), "ball at " + ball.scenePosition)
+            fuzzyCompare(ball.scenePosition.y, 220, 1)
         }
 
         function test_firewoodAlone() {
