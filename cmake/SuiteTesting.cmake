@@ -60,10 +60,15 @@ function(suite_add_test program name)
     endif()
 endfunction()
 
-# A test that lints a QML module with the toolkit's qmllint (through the module's own
-# <target>_qmllint build target, which knows its import paths); any warning fails it.
+# A test that lints a QML module with the toolkit's qmllint, with the arguments (import paths,
+# files) that the toolkit wrote for the module's own <target>_qmllint target; any warning fails
+# it, which that target alone does not do.
 function(suite_add_qmllint_test program target)
+    get_target_property(dir ${target} BINARY_DIR)
+    get_target_property(sources ${target} SOURCE_DIR)
     suite_add_test(${program} qmllint-${target}
-        COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${target}_qmllint
+        COMMAND ${CMAKE_COMMAND} -DQMLLINT=$<TARGET_FILE:Qt6::qmllint>
+                -DRSP=${dir}/.rcc/qmllint/${target}.rsp -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SuiteQmlLint.cmake
         LABELS lint)
+    set_tests_properties(${program}-qmllint-${target} PROPERTIES WORKING_DIRECTORY ${sources})
 endfunction()
