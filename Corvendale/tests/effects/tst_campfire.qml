@@ -134,13 +134,24 @@ Item {
             timer.interval = 1000
             pit.startFire()
             tryCompare(flame, "life", 1)
-            tryVerify(() => flame.life < 1 && flame.life > 0.3, 5000)
-            // The timer stopped itself when it fired; isOn, which it follows, is still true.
-            compare(timer.running, false)
+            // Lit again at the first step of the fade that follows the burn-out.
+            let relitAt = -1
+            const relight = () => {
+                if (relitAt < 0 && !timer.running && flame.life < 1) {
+                    relitAt = flame.life
+                    // The timer stopped itself when it fired; isOn, which it follows, is still true.
+                    pit.startFire()
+                }
+            }
+            flame.lifeChanged.connect(relight)
+            tryVerify(() => relitAt >= 0, 10000)
+            flame.lifeChanged.disconnect(relight)
+            verify(relitAt > 0, relitAt)
+            const isOnSpy = spyComponent.createObject(this, { target: pit, signalName: "isOnChanged" })
+            tryCompare(flame, "life", 1, 5000)
+            compare(isOnSpy.count, 0)
             compare(pit.isOn, true)
-            pit.startFire()
-            tryCompare(flame, "life", 1)
-            compare(pit.isOn, true)
+            isOnSpy.destroy()
             compare(timer.running, false)
         }
 

@@ -69,11 +69,10 @@ Item {
             let maxOpacity = 0
             blades.scaleChanged.connect(() => maxScale = Math.max(maxScale, blades.scale.x))
             blades.localOpacityChanged.connect(() => maxOpacity = Math.max(maxOpacity, blades.opacity))
-            const started = Date.now()
             fire.start()
-            tryCompare(fire, "life", 1, 2000)
-            const took = Date.now() - started
-            verify(took >= 450, "the animation took " + took + " ms")
+            tryCompare(fire, "life", 1, 5000)
+            // 500 ms of animation time, one 16 ms step per frame.
+            verify(record.life.length >= 28 && record.life.length <= 34, record.life.length + " steps")
             // OutBack goes 10 % past the target before it settles.
             const peak = Math.max(...record.life)
             verify(peak > 1.05 && peak <= 1.1001, "peak " + peak)
