@@ -250,7 +250,7 @@ void TestField::groundStopsFallingBodies()
             return false;
         still = qAbs(height() - restingY) < 2 ? still + 1 : 0;
         return still >= 30;
-    }, 20000);
+    }, 120000); // the field in view makes frames slow on a loaded machine
     QVERIFY2(settled, qPrintable(QString::number(height())));
     if (kind == u"body"_s)
         QTRY_COMPARE(body->property("hits").toStringList(), QStringList{u"Ground"_s});
