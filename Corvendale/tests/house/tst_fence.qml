@@ -52,6 +52,7 @@ Item {
     }
 
     PhysicsWorld {
+        id: world
         scene: view.scene
         gravity: Qt.vector3d(0, -981, 0)
         running: true
@@ -73,6 +74,12 @@ Item {
     TestCase {
         name: "FenceStandsFirewood"
         when: windowShown
+
+        // The world stops stepping before the scene is torn down.
+        function cleanupTestCase() {
+            world.running = false
+            waitForRendering(view)
+        }
 
         function framesUntil(condition, timeout = 10000) {
             const deadline = Date.now() + timeout
