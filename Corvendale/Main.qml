@@ -18,6 +18,9 @@ XrView {
 
     onInitializeFailed: errorString => err.run("Corvendale", errorString)
     Component.onCompleted: ParticleResources.init(xrView)
+    // The flames' textures hang their shared video item into this view's window; take it out
+    // while the window still exists, or it would be torn down with a dangling window.
+    Component.onDestruction: FireResources.fireVideo.parent = null
 
     // Tells the user that the XR runtime failed, and ends the program when closed. (The XR
     // module's own dialog of this name does not load its buttons here.)

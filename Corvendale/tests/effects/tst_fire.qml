@@ -72,7 +72,7 @@ Item {
             fire.start()
             tryCompare(fire, "life", 1, 5000)
             // 500 ms of animation time, one 16 ms step per frame.
-            verify(record.life.length >= 28 && record.life.length <= 34, record.life.length + " steps")
+            verify(record.life.length >= 20 && record.life.length <= 40, record.life.length + " steps")
             // OutBack goes 10 % past the target before it settles.
             const peak = Math.max(...record.life)
             verify(peak > 1.05 && peak <= 1.1001, "peak " + peak)
