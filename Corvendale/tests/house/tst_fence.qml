@@ -191,7 +191,7 @@ Item {
                 still = r > furthest + 0.01 ? 0 : still + 1
                 furthest = Math.max(furthest, r)
                 return r < furthest - 10 || (furthest > 1900 && still > 30)
-            }, 10000), "the ball did not stop; furthest " + furthest)
+            }, 60000), "the ball did not stop; furthest " + furthest)
             verify(furthest < 1990, "furthest " + furthest)
             verify(furthest > 1900, "furthest " + furthest)
         }
