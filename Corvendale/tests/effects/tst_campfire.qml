@@ -9,6 +9,8 @@ Item {
     width: 480
     height: 360
 
+    FireVideoHolder {}
+
     View3D {
         id: view
         anchors.fill: parent

@@ -8,6 +8,8 @@ Item {
     width: 200
     height: 200
 
+    FireVideoHolder {}
+
     View3D {
         id: view
         anchors.fill: parent
@@ -23,6 +25,21 @@ Item {
     Component {
         id: fireComponent
         Fire {}
+    }
+
+    // A reference clock on the same animation driver: under load the driver may step by wall
+    // time instead of one frame at a time, so durations are measured against it, not in frames.
+    QtObject {
+        id: referenceClock
+        property real elapsed: 0
+    }
+    NumberAnimation {
+        id: clockAnimation
+        target: referenceClock
+        property: "elapsed"
+        from: 0
+        to: 1000
+        duration: 1000
     }
 
     TestCase {
@@ -67,12 +84,16 @@ Item {
             const blades = part(fire, "blades")
             let maxScale = 0
             let maxOpacity = 0
+            let settledAt = -1
             blades.scaleChanged.connect(() => maxScale = Math.max(maxScale, blades.scale.x))
             blades.localOpacityChanged.connect(() => maxOpacity = Math.max(maxOpacity, blades.opacity))
+            fire.lifeChanged.connect(() => { if (fire.life === 1) settledAt = referenceClock.elapsed })
             fire.start()
+            clockAnimation.restart()
             tryCompare(fire, "life", 1, 5000)
-            // 500 ms of animation time, one 16 ms step per frame.
-            verify(record.life.length >= 20 && record.life.length <= 40, record.life.length + " steps")
+            // 500 ms of animation time, give or take a step of a busy driver.
+            verify(settledAt >= 450 && settledAt <= 750, "settled at " + settledAt + " ms")
+            verify(record.life.length > 3, record.life.length + " steps")
             // OutBack goes 10 % past the target before it settles.
             const peak = Math.max(...record.life)
             verify(peak > 1.05 && peak <= 1.1001, "peak " + peak)

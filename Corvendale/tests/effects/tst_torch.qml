@@ -10,6 +10,8 @@ Item {
     width: 320
     height: 240
 
+    FireVideoHolder {}
+
     View3D {
         id: view
         anchors.fill: parent

@@ -3,11 +3,14 @@ import QtQuick3D
 import QtQuick3D.Physics
 import QtTest
 import EXAMPLE
+import "../effects"
 import "../effects/SceneLookup.js" as Lookup
 
 Item {
     width: 480
     height: 360
+
+    FireVideoHolder {}
 
     View3D {
         id: view

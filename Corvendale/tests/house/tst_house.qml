@@ -3,11 +3,14 @@ import QtQuick3D
 import QtQuick3D.Physics
 import QtTest
 import EXAMPLE
+import "../effects"
 import "../effects/SceneLookup.js" as Lookup
 
 Item {
     width: 480
     height: 360
+
+    FireVideoHolder {}
 
     View3D {
         id: view
@@ -85,6 +88,7 @@ Item {
             doorModel = Lookup.named(house, "door")
             trigger = Lookup.find(house, o => o.bodyEntered !== undefined)
             verify(hinge && slab && doorModel && trigger)
+            ParticleResources.init(view.scene)
         }
 
         // Renders frames until the condition holds: frame callbacks, animations of the view
@@ -93,9 +97,7 @@ Item {
         function cleanupTestCase() {
             world.running = false
             waitForRendering(view)
-            // The flames' video item was hung into this window by their textures; it must not
-            // outlive the window there.
-            FireResources.fireVideo.parent = null
+            ParticleResources.system.parent = null
         }
 
         function framesUntil(condition, timeout = 10000) {
