@@ -100,12 +100,15 @@ XrView {
 
     XrOrigin {
         id: xrOrigin
+        objectName: "xrOrigin"
         camera: trackingCamera
 
         XrCamera {
             id: trackingCamera
+            objectName: "head"
             Prompter {
                 id: prompter
+                objectName: "prompter"
             }
         }
 
@@ -120,6 +123,7 @@ XrView {
 
         XrController {
             id: xrRightController
+            objectName: "rightController"
             // The trackpad replaces the thumbstick on both axes while it is pressed.
             property real xValue: trackpadPressed.pressed ? trackpadX.value : thumbstickX.value
             property real yValue: trackpadPressed.pressed ? trackpadY.value : thumbstickY.value
@@ -160,6 +164,7 @@ XrView {
 
     PhysicsbaseTeleporter {
         id: teleporter
+        objectName: "teleporter"
         rayPicker: xrView
         cameraOrigin: xrOrigin
         camera: xrOrigin.camera
@@ -179,6 +184,7 @@ XrView {
 
     PhysicsWorld {
         id: physicsWorld
+        objectName: "physicsWorld"
         running: true
         scene: xrView
         gravity: Qt.vector3d(0, -981, 0)
@@ -186,6 +192,7 @@ XrView {
 
     CharacterController {
         id: character
+        objectName: "character"
 
         property bool inTheHouse: true
         property vector3d startPos: Qt.vector3d(0, 200, 0)
@@ -223,6 +230,7 @@ XrView {
 
     House {
         id: house
+        objectName: "house"
     }
 
     Chair {
@@ -236,6 +244,7 @@ XrView {
 
     Torch {
         id: torch
+        objectName: "torch"
         position: Qt.vector3d(0, 350, -300)
         eulerRotation: Qt.vector3d(-90, 0, 0)
         windEnabled: !character.inTheHouse
@@ -256,6 +265,7 @@ XrView {
 
     Campfire {
         id: campFire1
+        objectName: "campFire1"
         position: Qt.vector3d(1000, 185, 1000)
         onIsOnChanged: campFire1.updateColors()
 
@@ -279,18 +289,21 @@ XrView {
 
     Campfire {
         id: campFire2
+        objectName: "campFire2"
         position: Qt.vector3d(1000, 185, -1000)
         onIsOnChanged: campFire1.updateColors()
     }
 
     Campfire {
         id: campFire3
+        objectName: "campFire3"
         position: Qt.vector3d(-1000, 185, 1000)
         onIsOnChanged: campFire1.updateColors()
     }
 
     Campfire {
         id: campFire4
+        objectName: "campFire4"
         position: Qt.vector3d(-1000, 185, -1000)
         onIsOnChanged: campFire1.updateColors()
     }
@@ -299,6 +312,7 @@ XrView {
     // once the field is exposed, shies from the burning torch and flies off in flight mode.
     Smoke {
         id: enemy
+        objectName: "enemy"
 
         readonly property real maxY: 5000
         readonly property real startY: 40000

@@ -1,6 +1,7 @@
 // corvendale-bench: frame time on the XR runtime (Monado with its remote driver, rendering on
-// the machine's Vulkan device, lavapipe without a GPU) of the module's scene as it stands,
-// against an empty XR view measured in the same run.
+// the machine's Vulkan device, lavapipe without a GPU) of the module's scene as it stands and
+// of everything that burns at once (with the peak particle count), against an empty XR view
+// measured in the same run.
 //
 //   corvendale-bench [--frames N] [--rounds N]      under an X display, e.g. tools/with-xvfb
 //
@@ -33,6 +34,7 @@ constexpr int WarmUpFrames = 60;
 
 const QString ModuleScene = u"qrc:/Main.qml"_s;
 const QString EmptyScene = u"qrc:/benchmark/EmptyView.qml"_s;
+const QString FiresScene = u"qrc:/benchmark/FiresView.qml"_s;
 
 // Child: runs one scene until it has rendered the frames and prints each frame time (ms),
 // one a line. Exit code 1 when the scene does not load or renders nothing in time.
@@ -88,14 +90,25 @@ int measure(QGuiApplication &app, const QString &scene, int frames)
     QTextStream out(stdout);
     for (qsizetype i = WarmUpFrames + 1; i < ends.size(); ++i)
         out << (ends.at(i) - ends.at(i - 1)) / 1e6 << ' ' << work.at(i) / 1e6 << '\n';
+    const QVariant peak = engine.rootObjects().first()->property("peakParticles");
+    if (peak.isValid())
+        out << "particles " << peak.toInt() << '\n';
     return 0;
 }
 
 // Parent: one child run of a scene; adds its frame intervals and its rendering times (the
 // view's frame from its start to its end, which waits for the device) to the samples.
-bool run(const XrRuntime &runtime, const QString &scene, int frames, Samples *intervals,
-         Samples *rendering)
+struct Measured
 {
+    Samples intervals;
+    Samples rendering;
+    int peakParticles = -1;
+};
+
+bool run(const XrRuntime &runtime, const QString &scene, int frames, Measured *measured)
+{
+    Samples *intervals = &measured->intervals;
+    Samples *rendering = &measured->rendering;
     QProcess child;
     child.setProcessEnvironment(runtime.clientEnvironment());
     child.setProcessChannelMode(QProcess::SeparateChannels);
@@ -108,6 +121,10 @@ bool run(const XrRuntime &runtime, const QString &scene, int frames, Samples *in
     qsizetype read = 0;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
+        if (fields.value(0) == "particles") {
+            measured->peakParticles = qMax(measured->peakParticles, fields.value(1).toInt());
+            continue;
+        }
         bool ok1 = false;
         bool ok2 = false;
         const double interval = fields.value(0).toDouble(&ok1);
@@ -147,24 +164,27 @@ int main(int argc, char *argv[])
         out << "corvendale-bench: " << runtime.errorString() << Qt::endl;
         return 1;
     }
-    Samples emptyInterval, emptyRender, sceneInterval, sceneRender;
+    Measured empty, fires, scene;
     for (int round = 0; round < rounds; ++round) {
-        if (!run(runtime, EmptyScene, frames, &emptyInterval, &emptyRender)
-            || !run(runtime, ModuleScene, frames, &sceneInterval, &sceneRender)) {
+        if (!run(runtime, EmptyScene, frames, &empty) || !run(runtime, FiresScene, frames, &fires)
+            || !run(runtime, ModuleScene, frames, &scene)) {
             out << "corvendale-bench: a scene did not render " << frames << " frames" << Qt::endl;
             return 1;
         }
     }
     const auto ms = [](double v) { return QString::number(v, 'f', 2) + u" ms"_s; };
-    const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };
-    out << "XR runtime, medians of " << emptyInterval.count() << " frames per scene (" << rounds
-        << " runs each)" << Qt::endl;
-    out << "                      empty view (baseline)   module scene   ratio" << Qt::endl;
-    out << "  frame time          " << ms(emptyInterval.median()).leftJustified(24)
-        << ms(sceneInterval.median()).leftJustified(15)
-        << ratio(sceneInterval.median(), emptyInterval.median()) << Qt::endl;
-    out << "  rendering a frame   " << ms(emptyRender.median()).leftJustified(24)
-        << ms(sceneRender.median()).leftJustified(15)
-        << ratio(sceneRender.median(), emptyRender.median()) << Qt::endl;
+    const auto ratio = [](double a, double b) { return u"(%1)"_s.arg(a / b, 0, 'f', 2); };
+    const auto row = [&](const char *name, auto pick) {
+        out << "  " << QString::fromLatin1(name).leftJustified(20) << ms(pick(empty)).leftJustified(24);
+        for (Measured *m : {&fires, &scene})
+            out << (ms(pick(*m)) + u" "_s + ratio(pick(*m), pick(empty))).leftJustified(24);
+        out << Qt::endl;
+    };
+    out << "XR runtime, medians of " << empty.intervals.count() << " frames per scene (" << rounds
+        << " runs each); ratios against the empty view" << Qt::endl;
+    out << "                      empty view (baseline)   all fires burning       module scene" << Qt::endl;
+    row("frame time", [](Measured &m) { return m.intervals.median(); });
+    row("rendering a frame", [](Measured &m) { return m.rendering.median(); });
+    out << "  peak particles in the fires scene: " << fires.peakParticles << Qt::endl;
     return 0;
 }

@@ -100,6 +100,11 @@ Item {
             ParticleResources.system.parent = null
         }
 
+        // The door stands at the angle, to within what its spring leaves on a slow machine.
+        function doorAt(angle) {
+            return Math.abs(hinge.eulerRotation.y - angle) < 0.05
+        }
+
         function framesUntil(condition, timeout = 10000) {
             const deadline = Date.now() + timeout
             while (!condition()) {
@@ -154,7 +159,7 @@ Item {
             bodies = []
             verify(framesUntil(() => trigger.collisionCount === 0, 20000), "bodies left in the trigger")
             hinge.angle = -180
-            framesUntil(() => hinge.eulerRotation.y === -180)
+            framesUntil(() => doorAt(-180))
         }
 
         function test_a_closedAtStart() {
@@ -183,13 +188,13 @@ Item {
             compare(hinge.angle, -180)
             walk(walker, Qt.vector3d(420, 0, 0))
             // The door swings out past -45 and settles back on it.
-            verify(framesUntil(() => hinge.eulerRotation.y === -45 && highest > -45, 20000),
+            verify(framesUntil(() => doorAt(-45) && highest > -45, 20000),
                    "angle " + hinge.angle + ", highest " + highest)
             fuzzyCompare(doorModel.eulerRotation.y, -45, 1e-4)
             hinge.angleChanged.disconnect(track)
             walk(walker, Qt.vector3d(900, 0, 0))
             verify(walker.scenePosition.y < 200, "not down the steps: " + walker.scenePosition)
-            verify(framesUntil(() => hinge.eulerRotation.y === -180, 20000), "angle " + hinge.angle)
+            verify(framesUntil(() => doorAt(-180), 20000), "angle " + hinge.angle)
         }
 
         // The door counts no bodies: the last one to come or go decides.
@@ -205,9 +210,9 @@ Item {
             compare(hinge.angle, -45)
             // The walker leaves; the crate is still inside, yet the door closes.
             walk(walker, Qt.vector3d(100, 0, 0))
-            verify(framesUntil(() => hinge.eulerRotation.y === -180, 20000), "angle " + hinge.angle)
+            verify(framesUntil(() => doorAt(-180), 20000), "angle " + hinge.angle)
             walk(walker, Qt.vector3d(420, 0, 0))
-            verify(framesUntil(() => hinge.eulerRotation.y === -45, 20000), "angle " + hinge.angle)
+            verify(framesUntil(() => doorAt(-45), 20000), "angle " + hinge.angle)
         }
 
         // The slab stops the beam across the doorway but is no body: a crate falls through it.
@@ -232,7 +237,7 @@ Item {
         // From the middle of the room down toward the landing outside the door.
         function test_beamThroughTheDoorway(data) {
             hinge.angle = data.angle
-            verify(framesUntil(() => hinge.eulerRotation.y === data.angle, 20000))
+            verify(framesUntil(() => doorAt(data.angle), 20000))
             const hit = pick(Qt.vector3d(300, 400, 0), Qt.vector3d(1, -1, 0))
             verify(hit.objectHit !== null)
             if (data.slab) {
@@ -349,7 +354,7 @@ Item {
                 }
             verify(bright > 0, "no bright pixel in the fireplace view")
             hinge.angle = -45
-            verify(framesUntil(() => hinge.eulerRotation.y === -45, 20000))
+            verify(framesUntil(() => doorAt(-45), 20000))
             shoot("house-door-open", Qt.vector3d(-300, 340, -150), Qt.vector3d(500, 320, 0))
             shoot("house-outside", Qt.vector3d(1500, 700, 900), Qt.vector3d(0, 300, 0))
         }
