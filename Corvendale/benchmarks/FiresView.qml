@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick3D
+import QtQuick3D.Physics
 import QtQuick3D.Xr
 import EXAMPLE
 
@@ -56,12 +57,24 @@ XrView {
         Component.onCompleted: startFire()
     }
 
-    Repeater3D {
-        model: 4
-        Campfire {
-            required property int index
-            position: Qt.vector3d(-300 + index * 200, 0, -500)
-            Component.onCompleted: startFire()
-        }
+    Campfire {
+        x: -300
+        z: -500
+        Component.onCompleted: startFire()
+    }
+    Campfire {
+        x: -100
+        z: -500
+        Component.onCompleted: startFire()
+    }
+    Campfire {
+        x: 100
+        z: -500
+        Component.onCompleted: startFire()
+    }
+    Campfire {
+        x: 300
+        z: -500
+        Component.onCompleted: startFire()
     }
 }

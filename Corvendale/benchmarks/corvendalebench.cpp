@@ -41,6 +41,7 @@ const QString FiresScene = u"qrc:/benchmark/FiresView.qml"_s;
 int measure(QGuiApplication &app, const QString &scene, int frames)
 {
     QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
     engine.load(QUrl(scene));
     if (engine.rootObjects().isEmpty())
         return 1;
