@@ -354,9 +354,10 @@ void TestPlay::playThrough()
     lookAt(handle);
     for (int step = 4; step >= 0; --step)
         QVERIFY(placeHand(handle + QVector3D(15 * step, 0, 0)));
-    // On this runtime the grip's trigger, which the controller carries, reports no body at
-    // all, so the torch cannot be taken up yet; the rest of the play waits on that.
-    QEXPECT_FAIL("", "the controller's grip notices no body on the runtime", Abort);
+    // In the whole scene on the runtime the trigger bodies report nothing yet: neither the
+    // grip, even with the torch dropped through it, nor the door with the body before it.
+    // The rest of the play waits on that.
+    QEXPECT_FAIL("", "the scene's trigger bodies report no body on the runtime", Abort);
     QVERIFY(QTest::qWaitFor([&] { return gripper()->property("torchBody").value<QObject *>() == torch; }, 10000));
     m_remote.setSqueeze(Hand::Right, 1.0f);
     QVERIFY(m_remote.send());
