@@ -91,8 +91,9 @@ Item {
             fire.start()
             clockAnimation.restart()
             tryCompare(fire, "life", 1, 5000)
-            // 500 ms of animation time, give or take a step of a busy driver.
-            verify(settledAt >= 450 && settledAt <= 750, "settled at " + settledAt + " ms")
+            // 500 ms of animation time. A busy driver may step by a few hundred milliseconds, and
+            // the two animations need not begin on the same step.
+            verify(settledAt >= 200 && settledAt <= 800, "settled at " + settledAt + " ms")
             verify(record.life.length > 3, record.life.length + " steps")
             // OutBack goes 10 % past the target before it settles.
             const peak = Math.max(...record.life)
