@@ -97,8 +97,7 @@ int measure(QGuiApplication &app, const QString &scene, int frames)
     return 0;
 }
 
-// Parent: one child run of a scene; adds its frame intervals and its rendering times (the
-// view's frame from its start to its end, which waits for the device) to the samples.
+// What the runs of one scene measured; the peak particle count only where the scene counts.
 struct Measured
 {
     Samples intervals;
@@ -106,6 +105,8 @@ struct Measured
     int peakParticles = -1;
 };
 
+// Parent: one child run of a scene; adds its frame intervals and its rendering times (the
+// view's frame from its start to its end, which waits for the device) to the samples.
 bool run(const XrRuntime &runtime, const QString &scene, int frames, Measured *measured)
 {
     Samples *intervals = &measured->intervals;
