@@ -6,7 +6,8 @@
 #       [LIBRARIES lib...]          linked privately
 #       [ARGS arg...]               arguments after the executable
 #       [WRAPPER cmd...]            runs before the executable, e.g. dbus-run-session --
-#       [LABELS label...]           x11 (needs a display), xr (needs the XR runtime), slow, ...
+#       [LABELS label...]           x11 (needs a display), xr (needs the XR runtime; runs on a
+#                                   display of its own), slow, ...
 #       [ENVIRONMENT VAR=value...]
 #       [RESOURCE_LOCK name...]     tests that hold the same lock never run at once
 #       [OUTPUT_DIRECTORY dir]      where the executable goes (default: the suite's bin/)
@@ -32,6 +33,11 @@ function(suite_add_test program name)
         set(command ${arg_COMMAND})
     else()
         message(FATAL_ERROR "suite_add_test(${program} ${name}): give SOURCES or COMMAND")
+    endif()
+    # A test on the XR runtime takes pictures of the compositor's window: it gets a display of
+    # its own, so that no other test's window lies over that window.
+    if("xr" IN_LIST arg_LABELS)
+        list(PREPEND arg_WRAPPER "${CMAKE_SOURCE_DIR}/tools/with-xvfb")
     endif()
     add_test(NAME ${test} COMMAND ${arg_WRAPPER} ${command} ${arg_ARGS})
 

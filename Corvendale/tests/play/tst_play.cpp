@@ -1,3 +1,4 @@
+#include "eyepixels.h"
 #include "monadoremote.h"
 #include "x11windows.h"
 #include "xrruntime.h"
@@ -45,27 +46,6 @@ QString text(QVector3D v)
 float yaw(QQuaternion q)
 {
     return q.toEulerAngles().y();
-}
-
-// Flame-coloured pixels: bright, warm, little blue.
-bool isFire(QRgb c)
-{
-    return qRed(c) > 180 && qGreen(c) > 90 && qBlue(c) < qGreen(c) - 40;
-}
-
-int fewestInAnEye(const QImage &image, bool (*is)(QRgb))
-{
-    const int width = image.width() / 2;
-    int fewest = -1;
-    for (int half : {0, 1}) {
-        int hits = 0;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = half * width; x < (half + 1) * width; x += 2)
-                hits += is(image.pixel(x, y));
-        }
-        fewest = fewest < 0 ? hits : std::min(fewest, hits);
-    }
-    return fewest;
 }
 
 // The order in which a node's rotation and position change.
@@ -240,7 +220,7 @@ QImage TestPlay::shot(const QString &name, bool (*is)(QRgb), int pixels)
     QImage image;
     const bool shown = QTest::qWaitFor([&] {
         image = m_windows.grab(m_compositor);
-        return !image.isNull() && (!is || fewestInAnEye(image, is) >= pixels);
+        return !image.isNull() && (!is || EyePixels::fewestInAnEye(image, is) >= pixels);
     }, 30000);
     const QString file = qEnvironmentVariable("SUITE_TEST_WORK")
                          + u"/play-%1-%2.png"_s.arg(++m_shots).arg(name);
@@ -375,7 +355,7 @@ void TestPlay::playThrough()
     QCOMPARE(prompter->property("prompt").toInt(), int(DefendCrop));
     placeHand(vector(houseFire, "scenePosition") + QVector3D(80, 0, -120));
     lookAt(vector(torch, "scenePosition"));
-    QVERIFY(!shot(u"torch-burning"_s, isFire, 50).isNull());
+    QVERIFY(!shot(u"torch-burning"_s, EyePixels::isFire, 50).isNull());
 
     // To the landing before the door, which opens, and on out of it onto the ground.
     QVERIFY(teleportNear(QVector3D(400, 200, 0), 60));
@@ -404,7 +384,7 @@ void TestPlay::playThrough()
     QVERIFY(holdInto(pitFire, [&] { return pit->property("isOn").toBool(); }));
     placeHand(vector(pitFire, "scenePosition") + QVector3D(-60, -40, -60));
     lookAt(vector(pit, "scenePosition") + QVector3D(0, 150, 0));
-    QVERIFY(!shot(u"pit-burning"_s, isFire, 200).isNull());
+    QVERIFY(!shot(u"pit-burning"_s, EyePixels::isFire, 200).isNull());
 
     // Let go of the torch: it drops back into the world.
     m_remote.setSqueeze(Hand::Right, 0);

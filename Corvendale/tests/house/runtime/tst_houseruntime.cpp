@@ -1,3 +1,4 @@
+#include "eyepixels.h"
 #include "monadoremote.h"
 #include "x11windows.h"
 #include "xrruntime.h"
@@ -8,9 +9,6 @@
 #include <QTest>
 #include <QVector3D>
 
-#include <algorithm>
-#include <climits>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -18,32 +16,10 @@ using Pose = MonadoRemote::Pose;
 
 namespace {
 
-// The flame's warm light.
-bool isFire(QRgb c)
-{
-    return qRed(c) > 180 && qGreen(c) > 90 && qBlue(c) < qGreen(c) - 40;
-}
-
 // The background colour of the scene, seen through the open doorway.
 bool isSky(QRgb c)
 {
     return qAbs(qRed(c) - 0x20) < 12 && qAbs(qGreen(c) - 0x50) < 12 && qAbs(qBlue(c) - 0xc0) < 12;
-}
-
-// Pixels of the kind in each half (eye) of the image.
-int fewestInAnEye(const QImage &image, bool (*is)(QRgb))
-{
-    const int width = image.width() / 2;
-    int fewest = INT_MAX;
-    for (int half : {0, 1}) {
-        int hits = 0;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = half * width; x < (half + 1) * width; x += 2)
-                hits += is(image.pixel(x, y));
-        }
-        fewest = std::min(fewest, hits);
-    }
-    return fewest;
 }
 
 } // namespace
@@ -145,7 +121,7 @@ void TestHouseRuntime::views()
     // The result is checked below, after the last picture is saved.
     (void)QTest::qWaitFor([&] {
         shot = m_windows.grab(m_compositor);
-        found = shot.isNull() ? 0 : fewestInAnEye(shot, fire ? isFire : isSky);
+        found = shot.isNull() ? 0 : EyePixels::fewestInAnEye(shot, fire ? EyePixels::isFire : isSky);
         return found >= pixels;
     }, 30000);
     const QString file = qEnvironmentVariable("SUITE_TEST_WORK") + u"/"_s + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s;

@@ -1,3 +1,4 @@
+#include "eyepixels.h"
 #include "monadoremote.h"
 #include "x11windows.h"
 #include "xrruntime.h"
@@ -32,22 +33,6 @@ bool isGreen(QRgb c)
 bool isRed(QRgb c)
 {
     return qRed(c) > 60 && qRed(c) > 2 * qGreen(c) && qRed(c) > 2 * qBlue(c);
-}
-
-// Pixels of the colour in each half (eye) of the image.
-bool bothEyesShow(const QImage &image, bool (*is)(QRgb))
-{
-    const int width = image.width() / 2;
-    for (int half : {0, 1}) {
-        int hits = 0;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = half * width; x < (half + 1) * width; x += 2)
-                hits += is(image.pixel(x, y));
-        }
-        if (hits < 20)
-            return false;
-    }
-    return true;
 }
 
 QVector3D vector(const QObject *object, const char *name)
@@ -136,7 +121,7 @@ QImage TestTeleportRuntime::waitForShot(bool (*is)(QRgb), const QString &name, b
     QImage shot;
     *shown = QTest::qWaitFor([&] {
         shot = m_windows.grab(m_compositor);
-        return !shot.isNull() && bothEyesShow(shot, is);
+        return !shot.isNull() && EyePixels::fewestInAnEye(shot, is) >= 20;
     }, 30000);
     shot.save(qEnvironmentVariable("SUITE_TEST_WORK") + u"/"_s + name + u".png"_s);
     return shot;
