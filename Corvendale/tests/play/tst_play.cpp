@@ -334,10 +334,10 @@ void TestPlay::playThrough()
     lookAt(handle);
     for (int step = 4; step >= 0; --step)
         QVERIFY(placeHand(handle + QVector3D(15 * step, 0, 0)));
-    // In the whole scene on the runtime the trigger bodies report nothing yet: neither the
-    // grip, even with the torch dropped through it, nor the door with the body before it.
-    // The rest of the play waits on that.
-    QEXPECT_FAIL("", "the scene's trigger bodies report no body on the runtime", Abort);
+    // On the runtime the grip's trigger, which the controller carries, reports no body yet,
+    // not even the torch dropped through it (the house door's trigger does report). The rest
+    // of the play waits on that.
+    QEXPECT_FAIL("", "the controller's grip reports no body on the runtime", Abort);
     QVERIFY(QTest::qWaitFor([&] { return gripper()->property("torchBody").value<QObject *>() == torch; }, 10000));
     m_remote.setSqueeze(Hand::Right, 1.0f);
     QVERIFY(m_remote.send());
