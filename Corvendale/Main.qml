@@ -244,7 +244,6 @@ XrView {
 
     Torch {
         id: torch
-        objectName: "torch"
         position: Qt.vector3d(0, 350, -300)
         eulerRotation: Qt.vector3d(-90, 0, 0)
         windEnabled: !character.inTheHouse

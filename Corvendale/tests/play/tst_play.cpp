@@ -85,9 +85,10 @@ private:
     QObject *gripper() const;
     QObject *marker() const;
     bool waitFrames(int frames);
+    bool waitAtRest(QObject *body);
     QVector3D toStage(QVector3D scene) const;
     bool placeHand(QVector3D scene, const QQuaternion &stageOrientation = {});
-    void lookAt(QVector3D scene);
+    bool lookAt(QVector3D scene);
     QImage shot(const QString &name, bool (*is)(QRgb) = nullptr, int pixels = 0);
     bool teleportNear(QVector3D target, float tolerance);
     bool holdInto(QObject *body, const std::function<bool()> &lit);
@@ -176,6 +177,21 @@ bool TestPlay::waitFrames(int frames)
     return QTest::qWaitFor([&] { return m_frames >= until; }, 60000);
 }
 
+// Waits until the body has moved less than a millimetre over ten frames. (On a slow renderer
+// the world's fixed step makes falling take much longer than it would in real time.)
+bool TestPlay::waitAtRest(QObject *body)
+{
+    QVector3D before = vector(body, "scenePosition");
+    return QTest::qWaitFor([&] {
+        if (!waitFrames(10))
+            return false;
+        const QVector3D now = vector(body, "scenePosition");
+        const bool still = (now - before).length() < 0.1f;
+        before = now;
+        return still;
+    }, 120000);
+}
+
 // Scene centimetres to the runtime's stage metres, through the user's origin.
 QVector3D TestPlay::toStage(QVector3D scene) const
 {
@@ -202,15 +218,22 @@ bool TestPlay::placeHand(QVector3D scene, const QQuaternion &stageOrientation)
     return placed && waitFrames(3);
 }
 
-// Turns the head towards the scene point.
-void TestPlay::lookAt(QVector3D scene)
+// Turns the head towards the scene point, and waits until the view has turned.
+bool TestPlay::lookAt(QVector3D scene)
 {
     const QVector3D head = m_remote.state().head.position;
     const QVector3D d = toStage(scene) - head;
     const float yawDegrees = qRadiansToDegrees(std::atan2(-d.x(), -d.z()));
     const float pitchDegrees = qRadiansToDegrees(std::atan2(d.y(), std::hypot(d.x(), d.z())));
-    m_remote.setHeadPose(Pose{QQuaternion::fromEulerAngles(pitchDegrees, yawDegrees, 0), head});
-    QVERIFY(m_remote.send());
+    const QQuaternion orientation = QQuaternion::fromEulerAngles(pitchDegrees, yawDegrees, 0);
+    m_remote.setHeadPose(Pose{orientation, head});
+    if (!m_remote.send())
+        return false;
+    const QQuaternion expected = quaternion(node(u"xrOrigin"_s), "sceneRotation") * orientation;
+    return QTest::qWaitFor([&] {
+               return std::abs(QQuaternion::dotProduct(quaternion(node(u"head"_s), "sceneRotation"), expected)) > 0.9999f;
+           }, 30000)
+           && waitFrames(3);
 }
 
 // Keeps a picture of the compositor's window; with a colour test, waits until both eyes show
@@ -244,15 +267,20 @@ bool TestPlay::teleportNear(QVector3D target, float tolerance)
     m_remote.setThumbstick(Hand::Right, {0, 0.9f});
     float bestPitch = 0;
     float best = std::numeric_limits<float>::max();
-    for (float pitch = -60; pitch <= 20; pitch += 10) {
-        const QQuaternion aim = QQuaternion::fromEulerAngles(pitch, yawDegrees, 0);
-        m_remote.setControllerPose(Hand::Right, Pose{aim, handAt});
+    // Points the hand and waits until the beam follows it.
+    const auto aim = [&](float pitch) {
+        const QQuaternion orientation = QQuaternion::fromEulerAngles(pitch, yawDegrees, 0);
+        m_remote.setControllerPose(Hand::Right, Pose{orientation, handAt});
         if (!m_remote.send())
             return false;
-        const QQuaternion expected = quaternion(node(u"xrOrigin"_s), "sceneRotation") * aim;
-        if (!QTest::qWaitFor([&] {
-                return std::abs(QQuaternion::dotProduct(quaternion(hand, "sceneRotation"), expected)) > 0.9999f;
-            }, 30000) || !waitFrames(3))
+        const QQuaternion expected = quaternion(node(u"xrOrigin"_s), "sceneRotation") * orientation;
+        return QTest::qWaitFor([&] {
+                   return std::abs(QQuaternion::dotProduct(quaternion(hand, "sceneRotation"), expected)) > 0.9999f;
+               }, 30000)
+               && waitFrames(3);
+    };
+    for (float pitch = -60; pitch <= 20; pitch += 10) {
+        if (!aim(pitch))
             return false;
         if (!teleporter->property("targetValid").toBool())
             continue;
@@ -269,10 +297,7 @@ bool TestPlay::teleportNear(QVector3D target, float tolerance)
         m_remote.send();
         return false;
     }
-    m_remote.setControllerPose(Hand::Right, Pose{QQuaternion::fromEulerAngles(bestPitch, yawDegrees, 0), handAt});
-    m_remote.send();
-    if (!QTest::qWaitFor([&] { return teleporter->property("targetValid").toBool(); }, 30000)
-        || !waitFrames(3))
+    if (!aim(bestPitch) || !QTest::qWaitFor([&] { return teleporter->property("targetValid").toBool(); }, 30000))
         return false;
     const QVector3D landing = vector(indicator, "scenePosition");
     m_remote.setThumbstick(Hand::Right, {0, 0});
@@ -291,7 +316,7 @@ bool TestPlay::teleportNear(QVector3D target, float tolerance)
 // Holds the torch's flame end into a body, moving out and in again until it lights.
 bool TestPlay::holdInto(QObject *body, const std::function<bool()> &lit)
 {
-    QObject *torchHead = node(u"torch"_s)->findChild<QObject *>(u"lightingTrigger"_s);
+    QObject *torchHead = node(u"Torch"_s)->findChild<QObject *>(u"lightingTrigger"_s);
     const QVector3D reach = vector(torchHead, "scenePosition") - vector(gripper(), "scenePosition");
     const QVector3D grip = vector(body, "scenePosition") - reach;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -309,7 +334,7 @@ void TestPlay::playThrough()
 {
     QObject *character = node(u"character"_s);
     QObject *prompter = node(u"prompter"_s);
-    QObject *torch = node(u"torch"_s);
+    QObject *torch = node(u"Torch"_s);
     QObject *house = node(u"house"_s);
     QObject *pit = node(u"campFire1"_s);
     QObject *origin = node(u"xrOrigin"_s);
@@ -325,19 +350,16 @@ void TestPlay::playThrough()
     QCOMPARE(shown, (1 << DarknessFalling) | (1 << PickupTorch));
     shot(u"start"_s);
 
-    // Reach sideways for the middle of the torch's handle on the table, and squeeze. (Crossing
-    // the torch's head first, the toolkit would report the torch leaving as the hand leaves
-    // the head.)
+    // Once the torch lies on the table, reach sideways for the middle of its handle, and
+    // squeeze. (Crossing the torch's head first, the toolkit would report the torch leaving as
+    // the hand leaves the head.)
+    QVERIFY(waitAtRest(torch));
     QVector3D handle;
     QVERIFY(QMetaObject::invokeMethod(torch, "mapPositionToScene", Q_RETURN_ARG(QVector3D, handle),
                                       Q_ARG(QVector3D, QVector3D(0, 25, 0))));
-    lookAt(handle);
+    QVERIFY(lookAt(handle));
     for (int step = 4; step >= 0; --step)
         QVERIFY(placeHand(handle + QVector3D(15 * step, 0, 0)));
-    // On the runtime the grip's trigger, which the controller carries, reports no body yet,
-    // not even the torch dropped through it (the house door's trigger does report). The rest
-    // of the play waits on that.
-    QEXPECT_FAIL("", "the controller's grip reports no body on the runtime", Abort);
     QVERIFY(QTest::qWaitFor([&] { return gripper()->property("torchBody").value<QObject *>() == torch; }, 10000));
     m_remote.setSqueeze(Hand::Right, 1.0f);
     QVERIFY(m_remote.send());
@@ -354,7 +376,7 @@ void TestPlay::playThrough()
     QVERIFY(holdInto(houseFire, [&] { return torch->property("isOn").toBool(); }));
     QCOMPARE(prompter->property("prompt").toInt(), int(DefendCrop));
     placeHand(vector(houseFire, "scenePosition") + QVector3D(80, 0, -120));
-    lookAt(vector(torch, "scenePosition"));
+    QVERIFY(lookAt(vector(torch, "scenePosition")));
     QVERIFY(!shot(u"torch-burning"_s, EyePixels::isFire, 50).isNull());
 
     // To the landing before the door, which opens, and on out of it onto the ground.
@@ -382,8 +404,11 @@ void TestPlay::playThrough()
     QVERIFY(!pit->property("isOn").toBool());
     QVERIFY(teleportNear(vector(pit, "scenePosition") + QVector3D(-150, 0, -150), 120));
     QVERIFY(holdInto(pitFire, [&] { return pit->property("isOn").toBool(); }));
-    placeHand(vector(pitFire, "scenePosition") + QVector3D(-60, -40, -60));
-    lookAt(vector(pit, "scenePosition") + QVector3D(0, 150, 0));
+    // The torch lowered behind the user, so that the picture shows the pit's own flame.
+    QVector3D away = vector(head, "scenePosition") - vector(pit, "scenePosition");
+    away.setY(0);
+    placeHand(vector(head, "scenePosition") + 60 * away.normalized() + QVector3D(0, -100, 0));
+    QVERIFY(lookAt(vector(pit, "scenePosition") + QVector3D(0, 120, 0)));
     QVERIFY(!shot(u"pit-burning"_s, EyePixels::isFire, 200).isNull());
 
     // Let go of the torch: it drops back into the world.
@@ -481,7 +506,7 @@ void TestPlay::pitColours()
 void TestPlay::prompts()
 {
     QObject *prompter = node(u"prompter"_s);
-    QObject *torch = node(u"torch"_s);
+    QObject *torch = node(u"Torch"_s);
     const auto asked = [&] { return prompter->property("prompt").toInt(); };
 
     prompter->setProperty("prompt", int(None));
