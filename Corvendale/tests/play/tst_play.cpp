@@ -1,7 +1,5 @@
 #include "eyepixels.h"
-#include "monadoremote.h"
-#include "x11windows.h"
-#include "xrruntime.h"
+#include "xrtestscene.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -81,7 +79,7 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QObject *node(const QString &name) const { return m_scene->findChild<QObject *>(name); }
+    QObject *node(const QString &name) const { return m_xr.node(name); }
     QObject *gripper() const;
     QObject *marker() const;
     bool waitFrames(int frames);
@@ -93,42 +91,23 @@ private:
     bool teleportNear(QVector3D target, float tolerance);
     bool holdInto(QObject *body, const std::function<bool()> &lit);
 
-    XrRuntime m_runtime;
-    MonadoRemote m_remote;
-    X11Windows m_windows;
-    X11Windows::Window m_compositor = 0;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QObject *m_scene = nullptr;
+    XrTestScene m_xr;
+    MonadoRemote &m_remote = m_xr.remote();
     std::atomic<int> m_frames = 0;
     int m_shots = 0;
 };
 
 void TestPlay::initTestCase()
 {
-    QVERIFY2(m_runtime.start(60000), qPrintable(m_runtime.errorString()));
-    m_remote.connectToService();
-    QTRY_VERIFY2_WITH_TIMEOUT(m_remote.isReady() || !m_remote.errorString().isEmpty(),
-                              "no greeting from the remote driver", 90000);
-    QVERIFY2(m_remote.isReady(), qPrintable(m_remote.errorString()));
+    QVERIFY2(m_xr.start(), qPrintable(m_xr.errorString()));
 
     // Standing, looking ahead (-z), the hands low at the sides.
     m_remote.setHeadPose(Pose{QQuaternion(), {0, 1.6f, 0}});
     m_remote.setControllerPose(Hand::Left, Pose{QQuaternion(), {-0.3f, 0.9f, 0}});
     m_remote.setControllerPose(Hand::Right, Pose{QQuaternion(), {0.3f, 0.9f, 0}});
-    QVERIFY(m_remote.send());
-
-    m_runtime.exportClientEnvironment();
     if (!qEnvironmentVariableIsSet("QT_QUICK3D_XR_DISABLE_MULTIVIEW"))
         qputenv("QT_QUICK3D_XR_DISABLE_MULTIVIEW", "1");
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(u"qrc:/"_s);
-    m_engine->load(QUrl(u"qrc:/Main.qml"_s));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_scene = m_engine->rootObjects().first();
-
-    QObject *head = node(u"head"_s);
-    QVERIFY(head);
-    QVERIFY(QTest::qWaitFor([&] { return qAbs(vector(head, "position").y() - 160) < 0.5f; }, 60000));
+    QVERIFY2(m_xr.load(QUrl(u"qrc:/Main.qml"_s)), qPrintable(m_xr.errorString()));
     // The view renders into a window of its own once the session runs.
     QVERIFY(QTest::qWaitFor([&] { return !QGuiApplication::allWindows().isEmpty(); }, 30000));
     for (QWindow *window : QGuiApplication::allWindows()) {
@@ -139,18 +118,11 @@ void TestPlay::initTestCase()
     QVERIFY(waitFrames(10));
     QObject *teleporter = node(u"teleporter"_s);
     QVERIFY(QTest::qWaitFor([&] { return !teleporter->property("teleporting").toBool(); }, 30000));
-
-    QVERIFY(m_windows.isConnected());
-    m_compositor = m_windows.waitForWindowTitled(u"Monado"_s, 30000);
-    QVERIFY2(m_compositor, "no compositor window");
 }
 
 void TestPlay::cleanupTestCase()
 {
-    if (QTest::currentTestFailed())
-        qWarning().noquote() << "monado-service said:\n" << m_runtime.log().right(4000);
-    m_engine.reset();
-    m_runtime.stop();
+    m_xr.stop();
 }
 
 QObject *TestPlay::gripper() const
@@ -242,7 +214,7 @@ QImage TestPlay::shot(const QString &name, bool (*is)(QRgb), int pixels)
 {
     QImage image;
     const bool shown = QTest::qWaitFor([&] {
-        image = m_windows.grab(m_compositor);
+        image = m_xr.grab();
         return !image.isNull() && (!is || EyePixels::fewestInAnEye(image, is) >= pixels);
     }, 30000);
     const QString file = qEnvironmentVariable("SUITE_TEST_WORK")
@@ -441,7 +413,7 @@ void TestPlay::shapeHits()
     world->setProperty("running", false);
     QVERIFY(waitFrames(2));
 
-    QQmlComponent component(m_engine.get());
+    QQmlComponent component(m_xr.engine());
     component.setData("import QtQuick3D.Physics\nStaticRigidBody {}", QUrl());
     std::unique_ptr<QObject> hit(component.create());
     QVERIFY2(hit, qPrintable(component.errorString()));

@@ -1,13 +1,9 @@
-#include "monadoremote.h"
-#include "x11windows.h"
-#include "xrruntime.h"
+#include "xrtestscene.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuaternion>
 #include <QTest>
 
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using Pose = MonadoRemote::Pose;
@@ -49,48 +45,28 @@ private slots:
     void cleanupTestCase();
 
 private:
-    XrRuntime m_runtime;
-    MonadoRemote m_remote;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    XrTestScene m_xr;
 };
 
 void TestFieldRuntime::initTestCase()
 {
-    QVERIFY2(m_runtime.start(60000), qPrintable(m_runtime.errorString()));
-    m_remote.connectToService();
-    QTRY_VERIFY2_WITH_TIMEOUT(m_remote.isReady() || !m_remote.errorString().isEmpty(),
-                              "no greeting from the remote driver", 20000);
-    QVERIFY2(m_remote.isReady(), qPrintable(m_remote.errorString()));
+    QVERIFY2(m_xr.start(), qPrintable(m_xr.errorString()));
 }
 
 void TestFieldRuntime::cleanupTestCase()
 {
-    if (QTest::currentTestFailed())
-        qWarning().noquote() << "monado-service said:\n" << m_runtime.log().right(4000);
-    m_engine.reset();
-    m_remote.disconnectFromService();
-    m_runtime.stop();
+    m_xr.stop();
 }
 
 void TestFieldRuntime::fieldAtDusk()
 {
     // A head at 1.7 m looking ahead (-z) and a little down, toward the field.
-    m_remote.setHeadPose(Pose{QQuaternion::fromEulerAngles(-10, 0, 0), {0, 1.7f, 0}});
-    QVERIFY(m_remote.send());
+    m_xr.remote().setHeadPose(Pose{QQuaternion::fromEulerAngles(-10, 0, 0), {0, 1.7f, 0}});
+    QVERIFY2(m_xr.load(QUrl(u"qrc:/fieldruntime/FieldAtDusk.qml"_s)), qPrintable(m_xr.errorString()));
 
-    m_runtime.exportClientEnvironment();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(u"qrc:/"_s);
-    m_engine->load(QUrl(u"qrc:/fieldruntime/FieldAtDusk.qml"_s));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-
-    X11Windows windows;
-    QVERIFY(windows.isConnected());
-    const X11Windows::Window window = windows.waitForWindowTitled(u"Monado"_s, 60000);
-    QVERIFY2(window, "no compositor window");
     QImage shot;
     const bool shown = QTest::qWaitFor([&] {
-        shot = windows.grab(window);
+        shot = m_xr.grab();
         return !shot.isNull() && share(shot, 0, isGreen) > 0.05 && share(shot, 1, isGreen) > 0.05;
     }, 60000);
     const QString file = qEnvironmentVariable("SUITE_TEST_WORK", u"."_s) + u"/field-at-dusk.png"_s;

@@ -1,15 +1,11 @@
 #include "eyepixels.h"
-#include "monadoremote.h"
-#include "x11windows.h"
-#include "xrruntime.h"
+#include "xrtestscene.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuaternion>
 #include <QTest>
 #include <QVector3D>
 
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using Pose = MonadoRemote::Pose;
@@ -36,48 +32,22 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QObject *node(const QString &name) const { return m_scene->findChild<QObject *>(name); }
+    QObject *node(const QString &name) const { return m_xr.node(name); }
 
-    XrRuntime m_runtime;
-    MonadoRemote m_remote;
-    X11Windows m_windows;
-    X11Windows::Window m_compositor = 0;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QObject *m_scene = nullptr;
+    XrTestScene m_xr;
+    MonadoRemote &m_remote = m_xr.remote();
 };
 
 void TestHouseRuntime::initTestCase()
 {
-    QVERIFY2(m_runtime.start(60000), qPrintable(m_runtime.errorString()));
-    m_remote.connectToService();
-    QTRY_VERIFY2_WITH_TIMEOUT(m_remote.isReady() || !m_remote.errorString().isEmpty(),
-                              "no greeting from the remote driver", 90000);
-    QVERIFY2(m_remote.isReady(), qPrintable(m_remote.errorString()));
-
-    m_runtime.exportClientEnvironment();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(u"qrc:/"_s);
-    m_engine->load(QUrl(u"qrc:/houseruntime/HouseScene.qml"_s));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_scene = m_engine->rootObjects().first();
-
+    QVERIFY2(m_xr.start(), qPrintable(m_xr.errorString()));
     m_remote.setHeadPose(Pose{QQuaternion(), {0, 1.6f, 0}});
-    QVERIFY(m_remote.send());
-    QObject *head = node(u"head"_s);
-    QVERIFY(head);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(head->property("position").value<QVector3D>().y() - 160) < 0.5f, 60000);
-
-    QVERIFY(m_windows.isConnected());
-    m_compositor = m_windows.waitForWindowTitled(u"Monado"_s, 30000);
-    QVERIFY2(m_compositor, "no compositor window");
+    QVERIFY2(m_xr.load(QUrl(u"qrc:/houseruntime/HouseScene.qml"_s)), qPrintable(m_xr.errorString()));
 }
 
 void TestHouseRuntime::cleanupTestCase()
 {
-    if (QTest::currentTestFailed())
-        qWarning().noquote() << "monado-service said:\n" << m_runtime.log().right(4000);
-    m_engine.reset();
-    m_runtime.stop();
+    m_xr.stop();
 }
 
 void TestHouseRuntime::views_data()
@@ -120,7 +90,7 @@ void TestHouseRuntime::views()
     int found = 0;
     // The result is checked below, after the last picture is saved.
     (void)QTest::qWaitFor([&] {
-        shot = m_windows.grab(m_compositor);
+        shot = m_xr.grab();
         found = shot.isNull() ? 0 : EyePixels::fewestInAnEye(shot, fire ? EyePixels::isFire : isSky);
         return found >= pixels;
     }, 30000);

@@ -1,16 +1,12 @@
 #include "eyepixels.h"
-#include "monadoremote.h"
-#include "x11windows.h"
-#include "xrruntime.h"
+#include "xrtestscene.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuaternion>
 #include <QTest>
 #include <QVector2D>
 #include <QVector3D>
 
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using Hand = MonadoRemote::Hand;
@@ -55,56 +51,30 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QObject *node(const QString &name) const { return m_scene->findChild<QObject *>(name); }
+    QObject *node(const QString &name) const { return m_xr.node(name); }
     QObject *marker() const;
     QImage waitForShot(bool (*is)(QRgb), const QString &name, bool *shown);
 
-    XrRuntime m_runtime;
-    MonadoRemote m_remote;
-    X11Windows m_windows;
-    X11Windows::Window m_compositor = 0;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QObject *m_scene = nullptr;
+    XrTestScene m_xr;
+    MonadoRemote &m_remote = m_xr.remote();
 };
 
 void TestTeleportRuntime::initTestCase()
 {
-    QVERIFY2(m_runtime.start(60000), qPrintable(m_runtime.errorString()));
-    m_remote.connectToService();
-    QTRY_VERIFY2_WITH_TIMEOUT(m_remote.isReady() || !m_remote.errorString().isEmpty(),
-                              "no greeting from the remote driver", 90000);
-    QVERIFY2(m_remote.isReady(), qPrintable(m_remote.errorString()));
-
-    m_runtime.exportClientEnvironment();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(u"qrc:/"_s);
-    m_engine->load(QUrl(u"qrc:/teleportruntime/TeleportScene.qml"_s));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_scene = m_engine->rootObjects().first();
-
+    QVERIFY2(m_xr.start(), qPrintable(m_xr.errorString()));
     // Standing at the centre, looking ahead (-z).
     m_remote.setHeadPose(Pose{QQuaternion(), {0, 1.6f, 0}});
     m_remote.setThumbstick(Hand::Right, {0, 0});
-    QVERIFY(m_remote.send());
-    QObject *head = node(u"head"_s);
-    QVERIFY(head);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(vector(head, "position").y() - 160) < 0.5f, 60000);
+    QVERIFY2(m_xr.load(QUrl(u"qrc:/teleportruntime/TeleportScene.qml"_s)), qPrintable(m_xr.errorString()));
     // The start-up teleport has ended.
     QObject *teleporter = node(u"teleporter"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!teleporter->property("teleporting").toBool()
-                                     && m_scene->property("teleports").toInt() == 1, 30000);
-
-    QVERIFY(m_windows.isConnected());
-    m_compositor = m_windows.waitForWindowTitled(u"Monado"_s, 30000);
-    QVERIFY2(m_compositor, "no compositor window");
+                                     && m_xr.root()->property("teleports").toInt() == 1, 30000);
 }
 
 void TestTeleportRuntime::cleanupTestCase()
 {
-    if (QTest::currentTestFailed())
-        qWarning().noquote() << "monado-service said:\n" << m_runtime.log().right(4000);
-    m_engine.reset();
-    m_runtime.stop();
+    m_xr.stop();
 }
 
 QObject *TestTeleportRuntime::marker() const
@@ -120,7 +90,7 @@ QImage TestTeleportRuntime::waitForShot(bool (*is)(QRgb), const QString &name, b
 {
     QImage shot;
     *shown = QTest::qWaitFor([&] {
-        shot = m_windows.grab(m_compositor);
+        shot = m_xr.grab();
         return !shot.isNull() && EyePixels::fewestInAnEye(shot, is) >= 20;
     }, 30000);
     shot.save(qEnvironmentVariable("SUITE_TEST_WORK") + u"/"_s + name + u".png"_s);
@@ -152,7 +122,7 @@ void TestTeleportRuntime::aimAndRelease()
     QObject *body = node(u"body"_s);
     QObject *indicator = marker();
     QVERIFY(teleporter && origin && head && body && indicator);
-    const int teleportsBefore = m_scene->property("teleports").toInt();
+    const int teleportsBefore = m_xr.root()->property("teleports").toInt();
 
     m_remote.setControllerPose(Hand::Right, hand);
     m_remote.setThumbstick(Hand::Right, {0, 0.9f});
@@ -178,15 +148,15 @@ void TestTeleportRuntime::aimAndRelease()
     if (!valid) {
         QTRY_VERIFY_WITH_TIMEOUT(teleporter->property("yStickValue").toReal() < 0.7, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!indicator->property("visible").toBool(), 30000);
-        QCOMPARE(m_scene->property("teleports").toInt(), teleportsBefore);
+        QCOMPARE(m_xr.root()->property("teleports").toInt(), teleportsBefore);
         QVERIFY(!teleporter->property("teleporting").toBool());
         return;
     }
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_scene->property("teleports").toInt(), teleportsBefore + 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_xr.root()->property("teleports").toInt(), teleportsBefore + 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!teleporter->property("teleporting").toBool(), 30000);
     QVERIFY2(qAbs(landing.y()) < 0.01f, qPrintable(text(landing)));
-    const QVector3D originTarget = m_scene->property("lastOriginTarget").value<QVector3D>();
+    const QVector3D originTarget = m_xr.root()->property("lastOriginTarget").value<QVector3D>();
     const QVector3D expectedOrigin(landing.x() - offset.x(), 0, landing.z() - offset.z());
     QVERIFY2((originTarget - expectedOrigin).length() < 0.5f, qPrintable(text(originTarget)));
     QVERIFY2((vector(origin, "position") - expectedOrigin).length() < 0.5f,
