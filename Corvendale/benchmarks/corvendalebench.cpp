@@ -1,15 +1,18 @@
 // corvendale-bench: frame time on the XR runtime (Monado with its remote driver, rendering on
 // the machine's Vulkan device, lavapipe without a GPU) of the module's scene as it stands and
 // of everything that burns at once (with the peak particle count), against an empty XR view
-// measured in the same run.
+// measured in the same run; and, in the module's scene, the cost of one frame of each of its
+// own per-frame scripts.
 //
 //   corvendale-bench [--frames N] [--rounds N]      under an X display, e.g. tools/with-xvfb
 //
 // Each scene runs in a process of its own (an XR session per process), alternating rounds so
 // that both see the same machine. A frame time is the interval between two frames the view
 // renders for the runtime (the runtime paces it, at 60 per second here); the time rendering a
-// frame is from its start to its end, which waits for the device. The first frames, while the
-// session starts, are left out.
+// frame is from its start to its end, which waits for the device; synchronising is the copy of
+// the scene's state to the renderer before it. The first frames, while the
+// session starts, are left out. A script's cost is the time its frame callback takes when
+// called in the running scene after the frames are measured, over as many calls as frames.
 
 #include "samples.h"
 #include "xrruntime.h"
@@ -17,6 +20,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMap>
 #include <QMutex>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -36,8 +40,51 @@ const QString ModuleScene = u"qrc:/Main.qml"_s;
 const QString EmptyScene = u"qrc:/benchmark/EmptyView.qml"_s;
 const QString FiresScene = u"qrc:/benchmark/FiresView.qml"_s;
 
+// The frame callbacks of the scene's own script, by the name the report gives them.
+QList<std::pair<QString, QObject *>> frameScripts(QObject *root)
+{
+    QList<std::pair<QString, QObject *>> scripts;
+    const auto callbacks = [](QObject *owner) {
+        QList<QObject *> found;
+        if (owner) {
+            for (QObject *child : owner->findChildren<QObject *>()) {
+                if (child->inherits("QQuickFrameAnimation"))
+                    found.append(child);
+            }
+        }
+        return found;
+    };
+    for (QObject *creature : callbacks(root->findChild<QObject *>(u"enemy"_s)))
+        scripts.append({u"smoke creature"_s, creature});
+    for (QObject *torch : callbacks(root->findChild<QObject *>(u"Torch"_s))) {
+        if (torch->property("lastPosition").isValid())
+            scripts.append({u"torch wind"_s, torch});
+    }
+    return scripts;
+}
+
+// Prints each script's cost per call (ms), one a line, as "script NAME\tMS".
+void measureScripts(QObject *root, int calls, QTextStream &out)
+{
+    for (const auto &[name, callback] : frameScripts(root)) {
+        const Samples costs = Samples::timed(calls, [callback] {
+            QMetaObject::invokeMethod(callback, "triggered", Qt::DirectConnection);
+        });
+        for (double cost : costs.values())
+            out << "script " << name << '\t' << cost << '\n';
+    }
+    // The teleporter's callback runs only while aiming; it calls this.
+    if (QObject *teleporter = root->findChild<QObject *>(u"teleporter"_s)) {
+        const Samples costs = Samples::timed(calls, [teleporter] {
+            QMetaObject::invokeMethod(teleporter, "updateTarget", Qt::DirectConnection);
+        });
+        for (double cost : costs.values())
+            out << "script teleport aiming\t" << cost << '\n';
+    }
+}
+
 // Child: runs one scene until it has rendered the frames and prints each frame time (ms),
-// one a line. Exit code 1 when the scene does not load or renders nothing in time.
+// one a line, then the costs of its scripts. Exit code 1 when the scene does not load or renders nothing in time.
 int measure(QGuiApplication &app, const QString &scene, int frames)
 {
     QQmlApplicationEngine engine;
@@ -52,6 +99,9 @@ int measure(QGuiApplication &app, const QString &scene, int frames)
     qint64 begun = 0;
     QList<qint64> ends;
     QList<qint64> work;
+    qint64 syncBegun = 0;
+    qint64 synced = 0;
+    QList<qint64> syncs;
     bool done = false;
     // The view renders into a window of its own that it creates when the session starts.
     QTimer attach;
@@ -67,6 +117,14 @@ int measure(QGuiApplication &app, const QString &scene, int frames)
                 const QMutexLocker lock(&mutex);
                 begun = clock.nsecsElapsed();
             }, Qt::DirectConnection);
+            QObject::connect(quick, &QQuickWindow::beforeSynchronizing, quick, [&] {
+                const QMutexLocker lock(&mutex);
+                syncBegun = clock.nsecsElapsed();
+            }, Qt::DirectConnection);
+            QObject::connect(quick, &QQuickWindow::afterSynchronizing, quick, [&] {
+                const QMutexLocker lock(&mutex);
+                synced = clock.nsecsElapsed() - syncBegun;
+            }, Qt::DirectConnection);
             QObject::connect(quick, &QQuickWindow::afterFrameEnd, quick, [&] {
                 const QMutexLocker lock(&mutex);
                 if (done || begun == 0)
@@ -74,6 +132,7 @@ int measure(QGuiApplication &app, const QString &scene, int frames)
                 const qint64 now = clock.nsecsElapsed();
                 ends.append(now);
                 work.append(now - begun);
+                syncs.append(synced);
                 if (ends.size() > WarmUpFrames + frames) {
                     done = true;
                     QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -90,10 +149,13 @@ int measure(QGuiApplication &app, const QString &scene, int frames)
     const QMutexLocker lock(&mutex);
     QTextStream out(stdout);
     for (qsizetype i = WarmUpFrames + 1; i < ends.size(); ++i)
-        out << (ends.at(i) - ends.at(i - 1)) / 1e6 << ' ' << work.at(i) / 1e6 << '\n';
-    const QVariant peak = engine.rootObjects().first()->property("peakParticles");
+        out << (ends.at(i) - ends.at(i - 1)) / 1e6 << ' ' << work.at(i) / 1e6 << ' '
+            << syncs.at(i) / 1e6 << '\n';
+    QObject *root = engine.rootObjects().first();
+    const QVariant peak = root->property("peakParticles");
     if (peak.isValid())
         out << "particles " << peak.toInt() << '\n';
+    measureScripts(root, frames, out);
     return 0;
 }
 
@@ -102,15 +164,14 @@ struct Measured
 {
     Samples intervals;
     Samples rendering;
+    Samples synchronising;
     int peakParticles = -1;
+    QMap<QString, Samples> scripts;
 };
 
-// Parent: one child run of a scene; adds its frame intervals and its rendering times (the
-// view's frame from its start to its end, which waits for the device) to the samples.
+// Parent: one child run of a scene; adds what it measured to the samples.
 bool run(const XrRuntime &runtime, const QString &scene, int frames, Measured *measured)
 {
-    Samples *intervals = &measured->intervals;
-    Samples *rendering = &measured->rendering;
     QProcess child;
     child.setProcessEnvironment(runtime.clientEnvironment());
     child.setProcessChannelMode(QProcess::SeparateChannels);
@@ -123,17 +184,26 @@ bool run(const XrRuntime &runtime, const QString &scene, int frames, Measured *m
     qsizetype read = 0;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
+        if (line.startsWith("script ")) {
+            const QList<QByteArray> named = line.mid(7).split('\t');
+            bool ok = false;
+            const double cost = named.value(1).toDouble(&ok);
+            if (ok)
+                measured->scripts[QString::fromUtf8(named.value(0))].add(cost);
+            continue;
+        }
         if (fields.value(0) == "particles") {
             measured->peakParticles = qMax(measured->peakParticles, fields.value(1).toInt());
             continue;
         }
-        bool ok1 = false;
-        bool ok2 = false;
-        const double interval = fields.value(0).toDouble(&ok1);
-        const double render = fields.value(1).toDouble(&ok2);
-        if (ok1 && ok2) {
-            intervals->add(interval);
-            rendering->add(render);
+        bool ok[3] = {};
+        const double interval = fields.value(0).toDouble(&ok[0]);
+        const double render = fields.value(1).toDouble(&ok[1]);
+        const double sync = fields.value(2).toDouble(&ok[2]);
+        if (ok[0] && ok[1] && ok[2]) {
+            measured->intervals.add(interval);
+            measured->rendering.add(render);
+            measured->synchronising.add(sync);
             ++read;
         }
     }
@@ -187,6 +257,16 @@ int main(int argc, char *argv[])
     out << "                      empty view (baseline)   all fires burning       module scene" << Qt::endl;
     row("frame time", [](Measured &m) { return m.intervals.median(); });
     row("rendering a frame", [](Measured &m) { return m.rendering.median(); });
+    row("synchronising", [](Measured &m) { return m.synchronising.median(); });
     out << "  peak particles in the fires scene: " << fires.peakParticles << Qt::endl;
+    out << "The module scene's own scripts, median per frame (share of its frame time):" << Qt::endl;
+    double scripts = 0;
+    for (auto it = scene.scripts.cbegin(); it != scene.scripts.cend(); ++it) {
+        scripts += it->median();
+        out << "  " << it.key().leftJustified(20) << QString::number(it->median(), 'f', 3) << " ms ("
+            << QString::number(100 * it->median() / scene.intervals.median(), 'f', 2) << " %)" << Qt::endl;
+    }
+    out << "  " << u"together"_s.leftJustified(20) << QString::number(scripts, 'f', 3) << " ms ("
+        << QString::number(100 * scripts / scene.intervals.median(), 'f', 2) << " %)" << Qt::endl;
     return 0;
 }
