@@ -10,9 +10,9 @@
 // that both see the same machine. A frame time is the interval between two frames the view
 // renders for the runtime (the runtime paces it, at 60 per second here); the time rendering a
 // frame is from its start to its end, which waits for the device; synchronising is the copy of
-// the scene's state to the renderer before it. The first frames, while the
-// session starts, are left out. A script's cost is the time its frame callback takes when
-// called in the running scene after the frames are measured, over as many calls as frames.
+// the scene's state to the renderer before it. The first frames, while the session starts, are
+// left out. A script's cost is the time its frame callback takes when called in the running
+// scene after the frames are measured, over as many calls as frames.
 
 #include "samples.h"
 #include "xrruntime.h"
@@ -54,11 +54,12 @@ QList<std::pair<QString, QObject *>> frameScripts(QObject *root)
         }
         return found;
     };
-    for (QObject *creature : callbacks(root->findChild<QObject *>(u"enemy"_s)))
-        scripts.append({u"smoke creature"_s, creature});
-    for (QObject *torch : callbacks(root->findChild<QObject *>(u"Torch"_s))) {
-        if (torch->property("lastPosition").isValid())
-            scripts.append({u"torch wind"_s, torch});
+    for (QObject *callback : callbacks(root->findChild<QObject *>(u"enemy"_s)))
+        scripts.append({u"smoke creature"_s, callback});
+    // The torch's other callback runs only while it is held.
+    for (QObject *callback : callbacks(root->findChild<QObject *>(u"Torch"_s))) {
+        if (callback->property("lastPosition").isValid())
+            scripts.append({u"torch wind"_s, callback});
     }
     return scripts;
 }
@@ -84,7 +85,8 @@ void measureScripts(QObject *root, int calls, QTextStream &out)
 }
 
 // Child: runs one scene until it has rendered the frames and prints each frame time (ms),
-// one a line, then the costs of its scripts. Exit code 1 when the scene does not load or renders nothing in time.
+// one a line, then the costs of its scripts. Exit code 1 when the scene does not load or
+// renders nothing in time.
 int measure(QGuiApplication &app, const QString &scene, int frames)
 {
     QQmlApplicationEngine engine;
