@@ -239,7 +239,7 @@ bool TestPlay::teleportNear(QVector3D target, float tolerance)
     m_remote.setThumbstick(Hand::Right, {0, 0.9f});
     float bestPitch = 0;
     float best = std::numeric_limits<float>::max();
-    // Points the hand and waits until the beam follows it.
+    // Points the hand, and waits until the scene's hand has turned and the beam has followed.
     const auto aim = [&](float pitch) {
         const QQuaternion orientation = QQuaternion::fromEulerAngles(pitch, yawDegrees, 0);
         m_remote.setControllerPose(Hand::Right, Pose{orientation, handAt});
