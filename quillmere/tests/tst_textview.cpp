@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
@@ -28,10 +29,23 @@ private slots:
     void mouseSelection();
     void contextMenu_data();
     void contextMenu();
+    void clicks_data();
+    void clicks();
+    void dragBeyondTheView();
+    void largeSelectionDecodedOnRequest();
+    void ctrlWheelZooms();
 
 private:
     void showView(TextView &view, const QByteArray &content);
+    // A selection made in the view is also the X11 primary selection.
+    static QString primarySelection(const QString &otherwise);
 };
+
+QString TestTextView::primarySelection(const QString &otherwise)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    return clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : otherwise;
+}
 
 void TestTextView::buffer_data()
 {
@@ -162,6 +176,9 @@ void TestTextView::keyboardSelection()
     for (const auto &[key, modifiers] : std::as_const(keys))
         QTest::keyClick(&view, key, modifiers);
     QCOMPARE(view.selectedText(), selected);
+    // A selection that is gone stays the primary selection until another one takes its place.
+    if (!selected.isEmpty())
+        QCOMPARE(primarySelection(selected), selected);
     QTest::keySequence(&view, QKeySequence::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), selected.isEmpty() ? u"before"_s : selected);
 
@@ -227,6 +244,7 @@ void TestTextView::mouseSelection()
     QCoreApplication::sendEvent(viewport, &move);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, point(to));
     QCOMPARE(view.selectedText(), selected);
+    QCOMPARE(primarySelection(selected), selected);
     QTest::keySequence(&view, QKeySequence::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), selected);
 }
@@ -276,6 +294,110 @@ void TestTextView::contextMenu()
         QVERIFY(offered);
     }
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+}
+
+void TestTextView::clicks_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("cell"); // on the second line
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("double click, a word") << 2 << 6 << u"second_word"_s;
+    QTest::newRow("double click just after a word") << 2 << 13 << u"second_word"_s;
+    QTest::newRow("double click on a blank") << 2 << 1 << QString();
+    QTest::newRow("triple click, the line and its break") << 3 << 6 << u"  second_word, x\n"_s;
+}
+
+void TestTextView::clicks()
+{
+    QFETCH(int, clicks);
+    QFETCH(int, cell);
+    QFETCH(QString, selected);
+
+    TextView view;
+    showView(view, "first\n  second_word, x\nthird");
+    QGuiApplication::clipboard()->setText(u"before"_s, QClipboard::Selection);
+    const QPoint point(int(cell * view.cellWidth() + 1), view.lineHeight() * 3 / 2);
+    QWidget *viewport = view.viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+    if (clicks == 3)
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+    QCOMPARE(view.selectedText(), selected);
+    QCOMPARE(primarySelection(u"before"_s), selected.isEmpty() ? u"before"_s : selected);
+}
+
+void TestTextView::dragBeyondTheView()
+{
+    QByteArray content;
+    for (int line = 0; line < 1000; ++line)
+        content += "line " + QByteArray::number(line) + '\n';
+    TextView view;
+    showView(view, content);
+    QWidget *viewport = view.viewport();
+    const QPoint start(1, view.lineHeight() / 2);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    const QPoint below(1, viewport->height() + 3 * view.lineHeight());
+    QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &move);
+    // The pointer rests below the view: the view scrolls and the selection grows on.
+    const qsizetype firstStep = view.cursorPosition().line;
+    QTRY_VERIFY(view.cursorPosition().line > firstStep + 10);
+    QVERIFY(view.topLine() > 10);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, below);
+    const qsizetype released = view.cursorPosition().line;
+    QTest::qWait(200);
+    QCOMPARE(view.cursorPosition().line, released);
+    QVERIFY(view.selectedText().startsWith(u"line 0\nline 1\n"_s));
+    QCOMPARE(primarySelection(view.selectedText()), view.selectedText());
+}
+
+void TestTextView::largeSelectionDecodedOnRequest()
+{
+    // Two-byte characters, so that the text is decoded, not copied.
+    const QByteArray content = QByteArray("\xC3\xA9").repeated(3 << 20) + "\nend";
+    TextView view;
+    showView(view, content);
+    QTest::keySequence(&view, QKeySequence::SelectAll);
+    QTest::keySequence(&view, QKeySequence::Copy);
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->formats(), QStringList{u"text/plain"_s});
+    // What another program is handed: UTF-8, as the toolkit converts the text.
+    QCOMPARE(data->data(u"text/plain"_s), content);
+    QCOMPARE(data->text(), QString::fromUtf8(content));
+    QCOMPARE(primarySelection(QString::fromUtf8(content)), QString::fromUtf8(content));
+}
+
+void TestTextView::ctrlWheelZooms()
+{
+    QByteArray content;
+    for (int line = 0; line < 200; ++line)
+        content += "line " + QByteArray::number(line) + '\n';
+    TextView view;
+    view.setFont(QFont(view.font().family(), 10));
+    showView(view, content);
+    view.setTopLine(50);
+    const int lineHeight = view.lineHeight();
+    auto wheel = [&](int notches, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(20, 20);
+        QWheelEvent event(at, view.viewport()->mapToGlobal(at), {}, QPoint(0, 120 * notches),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.viewport(), &event);
+    };
+    wheel(4, Qt::ControlModifier);
+    QCOMPARE(view.font().pointSizeF(), 14.0);
+    QVERIFY(view.lineHeight() > lineHeight);
+    QCOMPARE(view.topLine(), 50); // the same place, larger
+    wheel(-20, Qt::ControlModifier);
+    QCOMPARE(view.font().pointSizeF(), 14.0); // never below one point
+    wheel(-9, Qt::ControlModifier);
+    QCOMPARE(view.font().pointSizeF(), 5.0);
+    // Without Ctrl the wheel scrolls.
+    wheel(-1, {});
+    QVERIFY(view.topLine() > 50);
+    QCOMPARE(view.font().pointSizeF(), 5.0);
 }
 
 QTEST_MAIN(TestTextView)

@@ -4,6 +4,7 @@
 #include "jsontreemodel.h"
 #include "jsontreeview.h"
 #include "lineprinter.h"
+#include "viewfocus.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -48,6 +49,7 @@ void JsonViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
     // The model lives as long as the tree that shows it.
     m_model->setParent(m_tree);
     setWidget(m_tree);
+    focusWhenPlaced(m_tree);
     m_scroll.attach(m_tree);
 
     FileReader::Result read = FileReader::read(file, JsonDocument::padding());

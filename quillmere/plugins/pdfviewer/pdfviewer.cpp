@@ -1,5 +1,6 @@
 #include "pdfviewer.h"
 #include "pagesequence.h"
+#include "viewfocus.h"
 
 #include <QAction>
 #include <QDataStream>
@@ -125,6 +126,7 @@ void PdfViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
             setZoom(m_view->zoomFactor() / zoomStep);
     });
     setWidget(container);
+    focusWhenPlaced(m_view);
 
     const QPdfDocument::Error error = m_document->load(file->fileName());
     if (error != QPdfDocument::Error::None || m_document->pageCount() <= 0) {

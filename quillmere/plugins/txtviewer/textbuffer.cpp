@@ -5,6 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+char16_t utf16Unit(const uchar *p, TextBuffer::Encoding encoding)
+{
+    return encoding == TextBuffer::Encoding::Utf16LE ? char16_t(p[0] | p[1] << 8)
+                                                     : char16_t(p[0] << 8 | p[1]);
+}
+} // namespace
+
 TextBuffer::TextBuffer()
 {
     m_lineStarts.push_back(0);
@@ -42,9 +50,7 @@ TextBuffer::Encoding TextBuffer::detect(const QByteArray &bytes, qsizetype *bomS
 
 char16_t TextBuffer::unitAt(qsizetype pos) const
 {
-    const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + pos);
-    return m_encoding == Encoding::Utf16LE ? char16_t(p[0] | p[1] << 8)
-                                           : char16_t(p[0] << 8 | p[1]);
+    return utf16Unit(reinterpret_cast<const uchar *>(m_bytes.constData() + pos), m_encoding);
 }
 
 void TextBuffer::index()
@@ -114,23 +120,28 @@ qsizetype TextBuffer::lineEnd(qsizetype line) const
     return end;
 }
 
-QString TextBuffer::text(qsizetype begin, qsizetype end) const
+TextBuffer::Range TextBuffer::range(qsizetype begin, qsizetype end) const
 {
     begin = qBound(m_begin, begin, m_end);
-    end = qBound(begin, end, m_end);
-    const char *data = m_bytes.constData() + begin;
+    return Range{m_bytes, m_encoding, begin, qBound(begin, end, m_end)};
+}
+
+QString TextBuffer::Range::text() const
+{
+    const char *data = bytes.constData() + begin;
     const qsizetype n = end - begin;
-    switch (m_encoding) {
+    switch (encoding) {
     case Encoding::Utf8:
         return QString::fromUtf8(data, n);
     case Encoding::Latin1:
         return QString::fromLatin1(data, n);
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
+        const auto *p = reinterpret_cast<const uchar *>(data);
         QString text(n / 2, Qt::Uninitialized);
         char16_t *out = reinterpret_cast<char16_t *>(text.data());
-        for (qsizetype i = 0; i < n / 2; ++i)
-            out[i] = unitAt(begin + 2 * i);
+        for (qsizetype i = 0; i < n / 2; ++i, p += 2)
+            out[i] = utf16Unit(p, encoding);
         return text;
     }
     }

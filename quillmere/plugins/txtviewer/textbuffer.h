@@ -30,8 +30,19 @@ public:
     // At least the cells of the widest line: its characters, seven more for each tab.
     qsizetype widestLine() const { return m_widestLine; }
 
-    // The text of a byte range whose ends lie on character boundaries.
-    QString text(qsizetype begin, qsizetype end) const;
+    // A byte range whose ends lie on character boundaries, sharing the buffer's bytes, so that
+    // it can be decoded later, after the buffer is gone (for the clipboard).
+    struct Range
+    {
+        QByteArray bytes;
+        Encoding encoding = Encoding::Utf8;
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        QString text() const;
+    };
+    Range range(qsizetype begin, qsizetype end) const;
+    // The text of such a range.
+    QString text(qsizetype begin, qsizetype end) const { return range(begin, end).text(); }
 
     // The character at a byte offset, and the offsets of the next and the previous one.
     char32_t codePoint(qsizetype pos) const;

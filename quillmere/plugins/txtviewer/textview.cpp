@@ -1,13 +1,15 @@
 #include "textview.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QFontMetricsF>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
@@ -17,6 +19,31 @@ constexpr qsizetype tabWidth = 8;
 constexpr qsizetype checkpointEvery = 4096; // cells
 constexpr qsizetype longLine = 4096;        // bytes; shorter lines are walked from their start
 constexpr qsizetype maxCheckpointLines = 256;
+constexpr qsizetype eagerClipboardBytes = 1 << 20; // larger selections are decoded on request
+constexpr int dragScrollMs = 50;
+
+// A large selection for the clipboard. It shares the file's bytes and is decoded only when a
+// program asks for it, so selecting or copying much of a large file does not stop the view.
+class SelectionMimeData : public QMimeData
+{
+public:
+    explicit SelectionMimeData(TextBuffer::Range range)
+        : m_range(std::move(range))
+    {
+    }
+
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString &format) const override { return formats().contains(format); }
+
+protected:
+    QVariant retrieveData(const QString &format, QMetaType) const override
+    {
+        return hasFormat(format) ? QVariant(m_range.text()) : QVariant();
+    }
+
+private:
+    TextBuffer::Range m_range;
+};
 
 qsizetype cellAfter(char32_t c, qsizetype cell)
 {
@@ -44,6 +71,7 @@ void TextView::setBuffer(TextBuffer buffer)
     m_checkpoints.clear();
     m_anchor = m_cursor = Position{0, m_buffer.lineBegin(0)};
     m_goalCell = -1;
+    m_dragScroll.stop();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -269,13 +297,50 @@ void TextView::selectAll()
     m_anchor = Position{0, m_buffer.lineBegin(0)};
     const qsizetype last = m_buffer.lineCount() - 1;
     m_cursor = Position{last, m_buffer.lineEnd(last)};
+    putSelection(QClipboard::Selection);
+    viewport()->update();
+}
+
+void TextView::selectLine(qsizetype line)
+{
+    // The line with its line break, as a triple click selects it; the view stays where it is.
+    m_anchor = Position{line, m_buffer.lineBegin(line)};
+    m_cursor = line + 1 < m_buffer.lineCount() ? Position{line + 1, m_buffer.lineBegin(line + 1)}
+                                               : Position{line, m_buffer.lineEnd(line)};
+    m_goalCell = -1;
+    putSelection(QClipboard::Selection);
     viewport()->update();
 }
 
 void TextView::copy() const
 {
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
+    putSelection(QClipboard::Clipboard);
+}
+
+void TextView::putSelection(QClipboard::Mode mode) const
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!hasSelection() || (mode == QClipboard::Selection && !clipboard->supportsSelection()))
+        return;
+    TextBuffer::Range range = m_buffer.range(std::min(m_anchor, m_cursor).offset,
+                                             std::max(m_anchor, m_cursor).offset);
+    if (range.end - range.begin > eagerClipboardBytes) {
+        clipboard->setMimeData(new SelectionMimeData(std::move(range)), mode);
+        return;
+    }
+    auto *data = new QMimeData;
+    data->setText(range.text());
+    clipboard->setMimeData(data, mode);
+}
+
+void TextView::zoomBy(qreal points)
+{
+    QFont zoomed = font();
+    const qreal size = zoomed.pointSizeF() + points;
+    if (zoomed.pointSizeF() <= 0 || size < 1)
+        return;
+    zoomed.setPointSizeF(size);
+    setFont(zoomed);
 }
 
 TextView::Position TextView::hitTest(const QPoint &point) const
@@ -392,6 +457,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
     if (!vertical)
         m_goalCell = -1;
     moveCursor(to, select);
+    if (select)
+        putSelection(QClipboard::Selection);
 }
 
 void TextView::mousePressEvent(QMouseEvent *event)
@@ -402,7 +469,16 @@ void TextView::mousePressEvent(QMouseEvent *event)
     }
     setFocus(Qt::MouseFocusReason);
     m_goalCell = -1;
-    moveCursor(hitTest(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+    const QPoint point = event->position().toPoint();
+    const bool tripleClick = m_doubleClick.isValid()
+            && m_doubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()
+            && (point - m_doubleClickPoint).manhattanLength()
+                    <= QGuiApplication::styleHints()->startDragDistance();
+    m_doubleClick.invalidate();
+    if (tripleClick)
+        selectLine(hitTest(point).line);
+    else
+        moveCursor(hitTest(point), event->modifiers() & Qt::ShiftModifier);
 }
 
 void TextView::mouseMoveEvent(QMouseEvent *event)
@@ -410,15 +486,54 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
     if (!(event->buttons() & Qt::LeftButton))
         return;
     m_goalCell = -1;
-    moveCursor(hitTest(event->position().toPoint()), true);
+    m_dragPoint = event->position().toPoint();
+    moveCursor(hitTest(m_dragPoint), true);
+    // Outside the view the selection goes on growing while the pointer rests there.
+    if (viewport()->rect().contains(m_dragPoint))
+        m_dragScroll.stop();
+    else if (!m_dragScroll.isActive())
+        m_dragScroll.start(dragScrollMs, this);
+}
+
+void TextView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragScroll.stop();
+    putSelection(QClipboard::Selection);
+}
+
+void TextView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_dragScroll.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    moveCursor(hitTest(m_dragPoint), true);
+}
+
+void TextView::wheelEvent(QWheelEvent *event)
+{
+    // Ctrl and the wheel zoom, as in the toolkit's read-only text views.
+    if (event->modifiers() & Qt::ControlModifier) {
+        zoomBy(event->angleDelta().y() / 120.0);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 void TextView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    // A third click soon after selects the line.
+    m_doubleClick.start();
+    m_doubleClickPoint = event->position().toPoint();
     // Select the word under the pointer.
-    const Position at = hitTest(event->position().toPoint());
+    const Position at = hitTest(m_doubleClickPoint);
     auto isWord = [this](qsizetype pos) {
         const char32_t c = m_buffer.codePoint(pos);
         return c == U'_' || QChar::isLetterOrNumber(c);
@@ -437,6 +552,7 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
         to = m_buffer.next(to);
     m_anchor = Position{at.line, from};
     moveCursor(Position{at.line, to}, true);
+    putSelection(QClipboard::Selection);
 }
 
 void TextView::focusInEvent(QFocusEvent *event)
@@ -448,6 +564,7 @@ void TextView::focusInEvent(QFocusEvent *event)
 void TextView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    m_dragScroll.stop();
     viewport()->update();
 }
 

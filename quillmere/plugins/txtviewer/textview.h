@@ -3,6 +3,9 @@
 #include "textbuffer.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <vector>
@@ -38,6 +41,8 @@ public:
     Position cursorPosition() const { return m_cursor; }
     void selectAll();
     void copy() const;
+    // Makes the text larger or smaller by that many points, as Ctrl and the wheel do.
+    void zoomBy(qreal points);
 
     qsizetype topLine() const;
     void setTopLine(qsizetype line);
@@ -54,7 +59,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -73,6 +81,10 @@ private:
     int visibleCells() const;
     Position hitTest(const QPoint &point) const;
     void moveCursor(const Position &position, bool select);
+    // The selection to the clipboard; Selection is the X11 primary selection, which a
+    // selection made with the mouse or the keyboard takes, as in the toolkit's text views.
+    void putSelection(QClipboard::Mode mode) const;
+    void selectLine(qsizetype line);
     void ensureCursorVisible();
     // Steps from a known (cell, offset) of a line to the one for a target cell or offset.
     Checkpoint nearestCheckpoint(qsizetype line, qsizetype cell, qsizetype offset) const;
@@ -84,6 +96,10 @@ private:
     Position m_anchor;
     Position m_cursor;
     qsizetype m_goalCell = -1; // kept while moving up and down
+    QBasicTimer m_dragScroll;  // while a drag with the mouse is outside the view
+    QPoint m_dragPoint;
+    QElapsedTimer m_doubleClick; // since the last double click, which a third click extends
+    QPoint m_doubleClickPoint;
     qreal m_cellWidth = 8;
     int m_lineHeight = 16;
     int m_ascent = 12;

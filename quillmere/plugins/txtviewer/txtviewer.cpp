@@ -2,6 +2,7 @@
 #include "filereader.h"
 #include "lineprinter.h"
 #include "textview.h"
+#include "viewfocus.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -65,6 +66,7 @@ void TxtViewer::init(QFile *file, QWidget *parent, QMainWindow *mainWindow)
     m_view->setObjectName(u"txtViewerEdit"_s);
     m_view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setWidget(m_view);
+    focusWhenPlaced(m_view);
     m_scroll.attach(m_view);
 
     FileReader::Result read = FileReader::read(file);
