@@ -216,6 +216,12 @@ void TestMainWindow::openFile()
         return;
     }
     QCOMPARE(viewerWidget()->objectName(), widgetName);
+    // The keys go to the document at once.
+    if (printable) {
+        QTRY_VERIFY(m_window->focusWidget());
+        QVERIFY(m_window->focusWidget() == viewerWidget()
+                || viewerWidget()->isAncestorOf(m_window->focusWidget()));
+    }
     if (explained) {
         // The message outlives the status bar's time-out in the view itself.
         const QString message = viewerWidget()->property("message").toString();
