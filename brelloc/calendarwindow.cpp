@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QSize>
 #include <QWindow>
 #include <QtGlobal>
@@ -32,6 +33,19 @@ int gtkScale()
     return qMax(1, qRound(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
 }
 
+// GTK's text at the toolkit's size. GTK scales its windows by gtkScale(), and would scale a
+// desktop's resolution (Xft.dpi) on top of that; the toolkit's text follows its logical
+// resolution times its ratio.
+void matchToolkitTextSize()
+{
+    const QScreen *screen = qGuiApp ? qGuiApp->primaryScreen() : nullptr;
+    if (!screen)
+        return;
+    const qreal dpi = screen->logicalDotsPerInch() * qGuiApp->devicePixelRatio() / gtkScale();
+    if (dpi > 0) // GTK counts in 1024ths of a dot per inch
+        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", int(qRound(dpi * 1024)), nullptr);
+}
+
 bool gtkReady()
 {
     static const bool ready = [] {
@@ -46,6 +60,7 @@ bool gtkReady()
         if (!gtk_init_check(&count, &vector))
             return false;
         gdk_x11_display_set_window_scale(gdk_display_get_default(), gtkScale());
+        matchToolkitTextSize();
         return true;
     }();
     return ready;

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -299,22 +300,33 @@ void TestBrelloc::placesWindowsSideBySide()
 void TestBrelloc::drawsThreeCalendars_data()
 {
     QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("resources");
     QTest::addColumn<int>("scale");
 
-    QTest::newRow("plain") << QStringList() << 1;
+    QTest::newRow("plain") << QStringList() << QString() << 1;
     // GTK is served by the GLib loop, which the program keeps.
-    QTest::newRow("QT_NO_GLIB") << QStringList{u"QT_NO_GLIB=1"_s} << 1;
+    QTest::newRow("QT_NO_GLIB") << QStringList{u"QT_NO_GLIB=1"_s} << QString() << 1;
     // GTK draws at the toolkit's ratio, filling each host's middle.
-    QTest::newRow("scale 2") << QStringList{u"QT_SCALE_FACTOR=2"_s} << 2;
+    QTest::newRow("scale 2") << QStringList{u"QT_SCALE_FACTOR=2"_s} << QString() << 2;
+    // The desktop's scale through its resolution: GTK must not scale its text once more.
+    QTest::newRow("desktop scale 2") << QStringList() << u"Xft.dpi: 192"_s << 2;
 }
 
 void TestBrelloc::drawsThreeCalendars()
 {
     QFETCH(QStringList, environment);
+    QFETCH(QString, resources);
     QFETCH(int, scale);
 
     VirtualScreen screen(QSize(1920, 1080));
     QVERIFY(screen.isRunning());
+    if (!resources.isEmpty()) {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(resources.toUtf8() + '\n');
+        file.close();
+        QVERIFY(screen.run(u"xrdb"_s, {u"-nocpp"_s, u"-merge"_s, file.fileName()}));
+    }
     Brelloc program(screen, environment);
     QVERIFY(program.waitForWindows());
     // Each host is 40 device-independent pixels larger than its calendar in each dimension.
@@ -322,6 +334,22 @@ void TestBrelloc::drawsThreeCalendars()
     QVERIFY(raster.width() > 40 * scale && raster.height() > 40 * scale);
     for (const QString &title : titles)
         QCOMPARE(program.geometry(title).size(), raster.size());
+
+    if (scale > 1) {
+        // Scaled as a whole: as large as the hosts at scale 1 times the scale, within a few
+        // pixels of text measured at another size.
+        VirtualScreen plainScreen(QSize(1920, 1080));
+        QVERIFY(plainScreen.isRunning());
+        Brelloc plain(plainScreen);
+        QVERIFY(plain.waitForWindows());
+        const QSize expected = plain.geometry(titles[0]).size() * scale;
+        QVERIFY2(qAbs(raster.width() - expected.width()) <= 4 * scale
+                         && qAbs(raster.height() - expected.height()) <= 4 * scale,
+                 qPrintable(u"%1x%2, not about %3x%4"_s.arg(raster.width())
+                                    .arg(raster.height())
+                                    .arg(expected.width())
+                                    .arg(expected.height())));
+    }
 
     // GTK and the toolkit draw on their own time; wait until every calendar is complete.
     const QString name = u"brelloc-%1"_s.arg(QString::fromLatin1(QTest::currentDataTag())
@@ -518,9 +546,12 @@ void TestBrelloc::quitsOnCtrlQ()
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    // GTK is cleaned up without complaints (a plug destroyed twice would be reported).
+    // GTK is cleaned up without complaints (a plug destroyed twice would be reported), and the
+    // program's own windows going at exit are not taken for windows destroyed by another.
     const QByteArray errors = process.readAllStandardError();
-    QVERIFY2(!errors.contains("CRITICAL") && !errors.contains("Gtk-WARNING"), errors.constData());
+    QVERIFY2(!errors.contains("CRITICAL") && !errors.contains("Gtk-WARNING")
+                     && !errors.contains("destroyed by another program"),
+             errors.constData());
 }
 
 void TestBrelloc::endsWhenHostDestroyed_data()
