@@ -257,6 +257,7 @@ XrView {
 
     Grass {
         id: field
+        objectName: "field"
         z: -1200
     }
 

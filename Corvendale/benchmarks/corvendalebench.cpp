@@ -1,6 +1,7 @@
 // corvendale-bench: frame time on the XR runtime (Monado with its remote driver, rendering on
-// the machine's Vulkan device, lavapipe without a GPU) of the module's scene as it stands and
-// of everything that burns at once (with the peak particle count), against an empty XR view
+// the machine's Vulkan device, lavapipe without a GPU) of the module's scene as it stands, of
+// everything that burns at once (with the peak particle count) and of the grass field ahead,
+// against an empty XR view
 // measured in the same run; and, in the module's scene, the cost of one frame of each of its
 // own per-frame scripts.
 //
@@ -39,6 +40,7 @@ constexpr int WarmUpFrames = 60;
 const QString ModuleScene = u"qrc:/Main.qml"_s;
 const QString EmptyScene = u"qrc:/benchmark/EmptyView.qml"_s;
 const QString FiresScene = u"qrc:/benchmark/FiresView.qml"_s;
+const QString FieldScene = u"qrc:/benchmark/FieldXrView.qml"_s;
 
 // The frame callbacks of the scene's own script, by the name the report gives them.
 QList<std::pair<QString, QObject *>> frameScripts(QObject *root)
@@ -54,6 +56,8 @@ QList<std::pair<QString, QObject *>> frameScripts(QObject *root)
         }
         return found;
     };
+    for (QObject *callback : callbacks(root->findChild<QObject *>(u"field"_s)))
+        scripts.append({u"grass clock"_s, callback});
     for (QObject *callback : callbacks(root->findChild<QObject *>(u"enemy"_s)))
         scripts.append({u"smoke creature"_s, callback});
     // The torch's other callback runs only while it is held.
@@ -238,9 +242,10 @@ int main(int argc, char *argv[])
         out << "corvendale-bench: " << runtime.errorString() << Qt::endl;
         return 1;
     }
-    Measured empty, fires, scene;
+    Measured empty, fires, field, scene;
     for (int round = 0; round < rounds; ++round) {
         if (!run(runtime, EmptyScene, frames, &empty) || !run(runtime, FiresScene, frames, &fires)
+            || !run(runtime, FieldScene, frames, &field)
             || !run(runtime, ModuleScene, frames, &scene)) {
             out << "corvendale-bench: a scene did not render " << frames << " frames" << Qt::endl;
             return 1;
@@ -250,13 +255,13 @@ int main(int argc, char *argv[])
     const auto ratio = [](double a, double b) { return u"(%1)"_s.arg(a / b, 0, 'f', 2); };
     const auto row = [&](const char *name, auto pick) {
         out << "  " << QString::fromLatin1(name).leftJustified(20) << ms(pick(empty)).leftJustified(24);
-        for (Measured *m : {&fires, &scene})
+        for (Measured *m : {&fires, &field, &scene})
             out << (ms(pick(*m)) + u" "_s + ratio(pick(*m), pick(empty))).leftJustified(24);
         out << Qt::endl;
     };
     out << "XR runtime, medians of " << empty.intervals.count() << " frames per scene (" << rounds
         << " runs each); ratios against the empty view" << Qt::endl;
-    out << "                      empty view (baseline)   all fires burning       module scene" << Qt::endl;
+    out << "                      empty view (baseline)   all fires burning       grass field             module scene" << Qt::endl;
     row("frame time", [](Measured &m) { return m.intervals.median(); });
     row("rendering a frame", [](Measured &m) { return m.rendering.median(); });
     row("synchronising", [](Measured &m) { return m.synchronising.median(); });
@@ -265,10 +270,10 @@ int main(int argc, char *argv[])
     double scripts = 0;
     for (auto it = scene.scripts.cbegin(); it != scene.scripts.cend(); ++it) {
         scripts += it->median();
-        out << "  " << it.key().leftJustified(20) << QString::number(it->median(), 'f', 3) << " ms ("
+        out << "  " << it.key().leftJustified(20) << QString::number(it->median(), 'f', 4) << " ms ("
             << QString::number(100 * it->median() / scene.intervals.median(), 'f', 2) << " %)" << Qt::endl;
     }
-    out << "  " << u"together"_s.leftJustified(20) << QString::number(scripts, 'f', 3) << " ms ("
+    out << "  " << u"together"_s.leftJustified(20) << QString::number(scripts, 'f', 4) << " ms ("
         << QString::number(100 * scripts / scene.intervals.median(), 'f', 2) << " %)" << Qt::endl;
     return 0;
 }

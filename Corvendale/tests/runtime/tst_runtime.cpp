@@ -78,6 +78,13 @@ bool isIdleGrey(QRgb c)
     return qAbs(qRed(c) - 89) <= 2 && qAbs(qGreen(c) - 89) <= 2 && qAbs(qBlue(c) - 89) <= 2;
 }
 
+// The scene's fog colour ("gray"), which is all an eye shows when the view draws only its
+// clear colour.
+bool isFogGrey(QRgb c)
+{
+    return qAbs(qRed(c) - 128) <= 2 && qAbs(qGreen(c) - 128) <= 2 && qAbs(qBlue(c) - 128) <= 2;
+}
+
 bool isBlue(QRgb c)
 {
     return qBlue(c) > 180 && qRed(c) < 60 && qGreen(c) < 60;
@@ -186,9 +193,10 @@ void TestRuntime::program()
              qPrintable(u"the program ended: "_s + QString::fromLocal8Bit(corvendale.readAll())));
     QVERIFY2(m_runtime.log().contains(registered), qPrintable(m_runtime.log().right(2000)));
 
-    // Its frames reach the compositor: both eyes show something other than a window not yet
-    // painted (black) or the grey the compositor clears to while a client submits nothing
-    // (linear 0.1, 89 in sRGB).
+    // Its frames reach the compositor and show the scene: both eyes show something other than
+    // a window not yet painted (black), the grey the compositor clears to while a client
+    // submits nothing (linear 0.1, 89 in sRGB), or the view's clear colour alone. It starts in
+    // the house, where the fog's grey fills no eye.
     const X11Windows::Window window = windows.waitForWindowTitled(u"Monado"_s, 60000);
     QVERIFY2(window, "no compositor window");
     QImage shot;
@@ -197,7 +205,8 @@ void TestRuntime::program()
         if (shot.isNull())
             return false;
         for (int half : {0, 1}) {
-            if (share(shot, half, isIdleGrey) > 0.5 || share(shot, half, isBlack) > 0.5)
+            if (share(shot, half, isIdleGrey) > 0.5 || share(shot, half, isBlack) > 0.5
+                || share(shot, half, isFogGrey) > 0.5)
                 return false;
         }
         return true;
