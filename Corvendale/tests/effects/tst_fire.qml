@@ -134,7 +134,8 @@ Item {
             verify(lowest < -0.05 && lowest >= -0.1001, "lowest " + lowest)
             // The light follows the same unclamped formula below zero.
             const darkest = Math.min(...record.brightness)
-            verify(darkest < -0.5 && darkest >= -0.99, "darkest " + darkest)
+            // At the lowest life allowed above, -0.1001, the formula gives -0.991.
+            verify(darkest < -0.5 && darkest >= -0.991, "darkest " + darkest)
             fuzzyCompare(part(fire, "light").brightness, 0.01, 1e-6)
             compare(part(fire, "blades").visible, false)
         }

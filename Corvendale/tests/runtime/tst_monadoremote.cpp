@@ -352,6 +352,10 @@ void TestMonadoRemote::driveProgram()
     }
 
     QProcess drive;
+    // Only the program's own messages: without a UTF-8 locale the toolkit warns on stderr.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    drive.setProcessEnvironment(environment);
     drive.start(u"" CORVENDALE_DRIVE ""_s,
                 {u"--port"_s, QString::number(port), u"--timeout"_s, u"5000"_s});
     QVERIFY(drive.waitForStarted());
