@@ -13,6 +13,8 @@ Window {
     property var allSeriesColors: ["#99A500", "#361EAB", "#1F9B5D", "#BC7A19",
                                    "#B00F36", "#5A1FAA", "#077947", "#4B523C"]
     property var activeTheme: themes.lightTheme
+    // The desktop's scheme as the start-up learnt it, for a platform that reports none itself.
+    property int desktopColorScheme: Qt.ColorScheme.Unknown
 
     width: 1200
     height: 720
@@ -206,9 +208,11 @@ Window {
 
     // The theme is chosen once, from the desktop's colour scheme at start.
     Component.onCompleted: {
-        if (Application.styleHints.colorScheme === Qt.Light)
+        const scheme = Application.styleHints.colorScheme !== Qt.ColorScheme.Unknown
+                ? Application.styleHints.colorScheme : mainWindow.desktopColorScheme
+        if (scheme === Qt.Light)
             mainWindow.activeTheme = themes.lightTheme
-        else if (Application.styleHints.colorScheme === Qt.Dark)
+        else if (scheme === Qt.Dark)
             mainWindow.activeTheme = themes.darkTheme
         graphsItem.modelMapper.model = background.dataModel
     }

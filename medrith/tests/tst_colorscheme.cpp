@@ -68,10 +68,6 @@ void TestColorScheme::windowStartsInTheDesktopsScheme()
     const X11Windows::Window window = windows.waitForWindow(program.processId(), u"Medrith Demo"_s, 20000);
     QVERIFY2(window, "no window titled Medrith Demo");
     // The left margin of the window, beside the table: the theme's background.
-    QEXPECT_FAIL("prefer dark",
-                 "the GNOME platform theme of Qt 6.8 neither reads the portal at start nor takes "
-                 "a scheme set through QStyleHints, so the window, which chooses once, starts light",
-                 Continue);
     QTRY_COMPARE_WITH_TIMEOUT(QColor(windows.grab(window).pixel(10, 700)), background, 10000);
 
     QVERIFY(windows.close(window));
