@@ -61,14 +61,16 @@ public:
         auto found = s_windows.find(window);
         if (found == s_windows.end()) {
             found = s_windows.insert(window, {});
-            QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window, [window] {
+            found->invalidated = QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window, [window] {
                 const QMutexLocker locker(&s_mutex);
-                const QHash<Key, QSGTexture *> textures = s_windows.take(window);
-                qDeleteAll(textures);
+                const Corners corners = s_windows.take(window);
+                // A scene graph made again connects anew.
+                QObject::disconnect(corners.invalidated);
+                qDeleteAll(corners.textures);
             }, Qt::DirectConnection);
         }
         const Key key { blur, color.rgba64() };
-        QSGTexture *&texture = (*found)[key];
+        QSGTexture *&texture = found->textures[key];
         if (!texture)
             texture = window->createTextureFromImage(renderCorner(blur, color));
         return texture;
@@ -85,8 +87,13 @@ private:
             return qHashMulti(seed, key.blur, quint64(key.color));
         }
     };
+    struct Corners
+    {
+        QHash<Key, QSGTexture *> textures;
+        QMetaObject::Connection invalidated;
+    };
     static inline QMutex s_mutex;
-    static inline QHash<QQuickWindow *, QHash<Key, QSGTexture *>> s_windows;
+    static inline QHash<QQuickWindow *, Corners> s_windows;
 };
 
 // Nine patches over a 4 by 4 grid of vertices: each axis runs from blur outside the edge to

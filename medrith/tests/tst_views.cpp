@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 #include <QValueAxis>
@@ -292,6 +293,7 @@ private slots:
     void shadowLooksAsItsFormula_data();
     void shadowLooksAsItsFormula();
     void shadowIsRenderedOncePerWindow();
+    void shadowIsRenderedAgainForANewSceneGraph();
     void minimumSizeKeepsTheLayout_data();
     void minimumSizeKeepsTheLayout();
 
@@ -1093,6 +1095,57 @@ void TestViews::shadowIsRenderedOncePerWindow()
     shadow->setWidth(shadow->width() + 1);
     QVERIFY(waitForFrames(main.window, 2));
     QCOMPARE(RectangularShadow::renderCount(), uncached + 1);
+}
+
+namespace {
+
+// The largest difference of a colour channel between two images of the same size; 256 when
+// their sizes differ.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    const QImage first = a.convertToFormat(QImage::Format_RGB32);
+    const QImage second = b.convertToFormat(QImage::Format_RGB32);
+    int largest = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(first.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x) {
+            largest = std::max({ largest, std::abs(qRed(p[x]) - qRed(q[x])),
+                                 std::abs(qGreen(p[x]) - qGreen(q[x])), std::abs(qBlue(p[x]) - qBlue(q[x])) });
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+// The shared shape goes with the scene graph that holds it; a new scene graph renders it
+// anew, every time, and draws the same bars.
+void TestViews::shadowIsRenderedAgainForANewSceneGraph()
+{
+    MainWindow main;
+    QVERIFY(main.isReady());
+    auto *chart = main.object<QQuickItem>("graphsItem.chartView");
+    main.select(1, 1, 6, 3);
+    QTRY_COMPARE(barItems(chart).size(), 6 * 3);
+    QVERIFY(waitForFrames(main.window, 2));
+    const QImage before = main.window->grabWindow();
+    main.window->setPersistentSceneGraph(false);
+    main.window->setPersistentGraphics(false);
+    for (int round = 1; round <= 2; ++round) {
+        QSignalSpy invalidated(main.window, &QQuickWindow::sceneGraphInvalidated);
+        const int renders = RectangularShadow::renderCount();
+        main.window->hide();
+        QTRY_COMPARE(invalidated.size(), 1);
+        main.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.window));
+        QVERIFY(waitForFrames(main.window, 2));
+        QCOMPARE(RectangularShadow::renderCount(), renders + 1);
+        // Text is rasterised anew too, which may move its edges by a level or two.
+        QCOMPARE_LE(largestDifference(main.window->grabWindow(), before), 2);
+    }
 }
 
 void TestViews::minimumSizeKeepsTheLayout_data()
