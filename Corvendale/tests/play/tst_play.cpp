@@ -173,16 +173,20 @@ QVector3D TestPlay::toStage(QVector3D scene) const
     return local / 100.0f;
 }
 
-// Moves the right controller so that its grip is at the scene point, and waits until it is.
+// Moves the right controller so that its grip is at the scene point, held in the orientation,
+// and waits until it is.
 bool TestPlay::placeHand(QVector3D scene, const QQuaternion &stageOrientation)
 {
     QObject *grip = gripper();
-    const QVector3D offset = vector(grip, "scenePosition") - vector(node(u"rightController"_s), "scenePosition");
+    QObject *hand = node(u"rightController"_s);
+    const QVector3D offset = vector(grip, "scenePosition") - vector(hand, "scenePosition");
     m_remote.setControllerPose(Hand::Right, Pose{stageOrientation, toStage(scene - offset)});
     if (!m_remote.send())
         return false;
+    const QQuaternion expected = quaternion(node(u"xrOrigin"_s), "sceneRotation") * stageOrientation;
     const bool placed = QTest::qWaitFor([&] {
-        return (vector(grip, "scenePosition") - scene).length() < 2;
+        return (vector(grip, "scenePosition") - scene).length() < 2
+               && std::abs(QQuaternion::dotProduct(quaternion(hand, "sceneRotation"), expected)) > 0.9999f;
     }, 30000);
     if (!placed)
         qWarning().noquote() << "the hand is at" << text(vector(grip, "scenePosition"))
@@ -289,9 +293,14 @@ bool TestPlay::teleportNear(QVector3D target, float tolerance)
 bool TestPlay::holdInto(QObject *body, const std::function<bool()> &lit)
 {
     QObject *torchHead = node(u"Torch"_s)->findChild<QObject *>(u"lightingTrigger"_s);
-    const QVector3D reach = vector(torchHead, "scenePosition") - vector(gripper(), "scenePosition");
-    const QVector3D grip = vector(body, "scenePosition") - reach;
     for (int attempt = 0; attempt < 3; ++attempt) {
+        // The flame end's place from the grip turns with the hand: it is measured with the hand
+        // held as it is placed below (an aimed hand, as the teleport leaves it, would shift it),
+        // once the torch has followed.
+        if (!placeHand(vector(gripper(), "scenePosition")))
+            return false;
+        const QVector3D reach = vector(torchHead, "scenePosition") - vector(gripper(), "scenePosition");
+        const QVector3D grip = vector(body, "scenePosition") - reach;
         if (!placeHand(grip + QVector3D(0, 0, 80)) || !placeHand(grip))
             return false;
         if (QTest::qWaitFor(lit, 10000))
