@@ -330,6 +330,14 @@ Unterstützte MIME-Typen:
         <source>Printing not supported!</source>
         <translation>Drucken wird nicht unterstützt!</translation>
     </message>
+    <message>
+        <source>Page %1 lies outside the document&apos;s pages 1 to %2; nothing was printed.</source>
+        <translation>Seite %1 liegt außerhalb der Seiten 1 bis %2 des Dokuments; es wurde nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>Pages %1 to %2 lie outside the document&apos;s pages 1 to %3; nothing was printed.</source>
+        <translation>Die Seiten %1 bis %2 liegen außerhalb der Seiten 1 bis %3 des Dokuments; es wurde nichts gedruckt.</translation>
+    </message>
 </context>
 <context>
     <name>ViewerFactory</name>
