@@ -183,10 +183,6 @@
         <translation>Verfügbare Viewer: %1</translation>
     </message>
     <message>
-        <source>File %1 could not be opened</source>
-        <translation>Datei %1 konnte nicht geöffnet werden</translation>
-    </message>
-    <message>
         <source>File %1 can&apos;t be opened.</source>
         <translation>Datei %1 kann nicht geöffnet werden.</translation>
     </message>
@@ -224,8 +220,20 @@ Unterstützte MIME-Typen:
 %2</translation>
     </message>
     <message>
-        <source>File %1 is not a regular file and can&apos;t be opened.</source>
-        <translation>Datei %1 ist keine reguläre Datei und kann nicht geöffnet werden.</translation>
+        <source>Is a named pipe</source>
+        <translation>Ist eine benannte Pipe</translation>
+    </message>
+    <message>
+        <source>Is a socket</source>
+        <translation>Ist ein Socket</translation>
+    </message>
+    <message>
+        <source>Is a device</source>
+        <translation>Ist ein Gerät</translation>
+    </message>
+    <message>
+        <source>File %1 could not be opened: %2</source>
+        <translation>Datei %1 konnte nicht geöffnet werden: %2</translation>
     </message>
 </context>
 <context>
