@@ -90,6 +90,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
+    QTest::failOnWarning();
     QVERIFY(m_dir.isValid());
     QCoreApplication::setOrganizationName(u"Tervolde"_s);
     QCoreApplication::setApplicationName(u"Quillmere"_s);
@@ -122,6 +123,8 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
     QSettings().clear();
     QLocale::setDefault(QLocale(QLocale::English));
     m_translator.setLanguage(QLocale::English);

@@ -21,6 +21,7 @@ class TestTextView : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void buffer_data();
     void buffer();
     void keyboardSelection_data();
@@ -40,6 +41,12 @@ private:
     // A selection made in the view is also the X11 primary selection.
     static QString primarySelection(const QString &otherwise);
 };
+
+void TestTextView::init()
+{
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
+}
 
 QString TestTextView::primarySelection(const QString &otherwise)
 {
