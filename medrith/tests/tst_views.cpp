@@ -367,8 +367,9 @@ void TestViews::scaleFollowsTheWindowShape_data()
     QTest::newRow("start size") << QSize(1200, 720) << 1.0;
     QTest::newRow("square") << QSize(800, 800) << 1.0;
     QTest::newRow("wide") << QSize(1600, 400) << 1.0;
-    QTest::newRow("tall") << QSize(720, 1200) << 1200.0 / 720.0;
-    QTest::newRow("twice as tall") << QSize(800, 1600) << 2.0;
+    // Tall shapes the window allows: a width of at least the root of 1000 × height.
+    QTest::newRow("tall") << QSize(1800, 3240) << 1.8;
+    QTest::newRow("twice as tall") << QSize(2000, 4000) << 2.0;
 }
 
 void TestViews::scaleFollowsTheWindowShape()
@@ -387,15 +388,15 @@ void TestViews::tallWindowScalesTheLayout()
 {
     MainWindow main;
     QVERIFY(main.isReady());
-    main.window->resize(720, 1200);
-    const qreal px = 1200.0 / 720.0;
+    main.window->resize(1800, 3240);
+    const qreal px = 1.8;
     QTRY_COMPARE(main.eval("Units.px").toReal(), px);
 
     QCOMPARE(main.sceneRect("dataView").width(), 400 * px);
     const QRectF table = main.sceneRect("customTableView");
     QCOMPARE(table.top(), 40.0); // the one unscaled margin
     QCOMPARE(table.left(), 24 * px);
-    QCOMPARE(table.bottom(), 1200 - 294 * px);
+    QCOMPARE(table.bottom(), 3240 - 294 * px);
     const QRectF legend = main.sceneRect("legendItem");
     QCOMPARE(legend.top(), table.bottom() + 70 * px);
     QCOMPARE(legend.left(), 24 * px);
@@ -552,7 +553,7 @@ void TestViews::fontsAreInterAtNormalWeight_data()
     QTest::addColumn<qreal>("px");
     QTest::newRow("start size") << QSize(1200, 720) << 1.0;
     // Weights of 600 and 700 times px pass the largest font weight there.
-    QTest::newRow("tall") << QSize(720, 1200) << 1200.0 / 720.0;
+    QTest::newRow("tall") << QSize(1800, 3240) << 1.8;
 }
 
 void TestViews::fontsAreInterAtNormalWeight()
