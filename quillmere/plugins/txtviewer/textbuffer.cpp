@@ -220,9 +220,17 @@ QByteArray TextBuffer::Range::utf8() const
                                    ? QStringConverter::Utf16LE
                                    : QStringConverter::Utf16BE);
     QStringEncoder encoder(QStringConverter::Utf8);
+    // Room for the whole result at once: growing would copy it. A byte above 0x7F becomes at
+    // most three (a stray byte's U+FFFD), a UTF-16 unit at most three.
+    qsizetype room = n / 2 * 3;
+    if (encoding == Encoding::Utf8 || encoding == Encoding::Latin1) {
+        const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + begin);
+        const qsizetype high = std::count_if(p, p + n, [](uchar c) { return c >= 0x80; });
+        room = n + high * (encoding == Encoding::Latin1 ? 1 : 2);
+    }
     constexpr qsizetype piece = 1 << 20;
     QByteArray out;
-    out.reserve(n);
+    out.reserve(room);
     for (qsizetype at = begin; at < end; at += piece) {
         const QString text = decoder.decode(
                 QByteArrayView(bytes.constData() + at, qMin(piece, end - at)));
