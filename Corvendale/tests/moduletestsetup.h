@@ -5,7 +5,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
-// The set-up of the Qt Quick Test programs over module EXAMPLE: the module, built into the
+// The set-up of the Qt Quick Test programs over module EXAMPLE: the module, linked into the
 // program, is found in its resource folder, and `testWork` names the folder for screenshots.
 class ModuleTestSetup : public QObject
 {
