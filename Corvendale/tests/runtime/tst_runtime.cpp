@@ -171,7 +171,7 @@ void TestRuntime::program()
     const QString registered = u"application_name: 'Corvendale'"_s;
     QTRY_VERIFY2_WITH_TIMEOUT(m_runtime.log().contains(registered)
                                       || corvendale.state() == QProcess::NotRunning,
-                              "the program did not reach the runtime", 60000);
+                              "the program did not reach the runtime", XrTestScene::StartTimeout);
     QVERIFY2(corvendale.state() == QProcess::Running,
              qPrintable(u"the program ended: "_s + QString::fromLocal8Bit(corvendale.readAll())));
     QVERIFY2(m_runtime.log().contains(registered), qPrintable(m_runtime.log().right(2000)));
@@ -180,7 +180,7 @@ void TestRuntime::program()
     // a window not yet painted (black), the grey the compositor clears to while a client
     // submits nothing (linear 0.1, 89 in sRGB), or the view's clear colour alone. It starts in
     // the house, where the fog's grey fills no eye.
-    const X11Windows::Window window = windows.waitForWindowTitled(u"Monado"_s, 60000);
+    const X11Windows::Window window = windows.waitForWindowTitled(u"Monado"_s, XrTestScene::StartTimeout);
     QVERIFY2(window, "no compositor window");
     QImage shot;
     const bool shown = QTest::qWaitFor([&] {
@@ -193,7 +193,7 @@ void TestRuntime::program()
                 return false;
         }
         return true;
-    }, 60000);
+    }, XrTestScene::StartTimeout);
     const QString file = qEnvironmentVariable("SUITE_TEST_WORK") + u"/compositor-program.png"_s;
     QVERIFY(shot.save(file));
     QVERIFY2(shown, qPrintable(u"the compositor shows no frame of the program; see "_s + file));
