@@ -11,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -220,8 +221,9 @@ QImage screenshot(const VirtualScreen &screen, const QString &name)
     return QImage(path);
 }
 
-// How the keyboard reaches a host before a key is pressed.
-enum class Pointer { OnMargin, OverCalendar, CalendarClicked };
+// How the keyboard reaches a host before a key is pressed: given to the host, by a click on
+// its calendar, or not at all (the pointer only rests on the host).
+enum class Pointer { OnMargin, OverCalendar, CalendarClicked, RestingOnMargin, RestingOverCalendar };
 
 } // namespace
 
@@ -497,7 +499,9 @@ void TestBrelloc::quitsOnCtrlQ_data()
     const QList<std::pair<const char *, Pointer>> pointers = {
             {"pointer on margin", Pointer::OnMargin},
             {"pointer over calendar", Pointer::OverCalendar},
-            {"calendar focused", Pointer::CalendarClicked}};
+            {"calendar focused", Pointer::CalendarClicked},
+            {"pointer resting on margin", Pointer::RestingOnMargin},
+            {"pointer resting over calendar", Pointer::RestingOverCalendar}};
     for (const bool manager : {false, true}) {
         for (const QString &title : titles) {
             for (const auto &[name, pointer] : pointers) {
@@ -529,17 +533,27 @@ void TestBrelloc::quitsOnCtrlQ()
     const QString id = program.windowId(title);
     const QRect geometry = program.geometry(title);
 
-    const QPoint target = pointer == Pointer::OnMargin ? QPoint(5, 5) : geometry.center() - geometry.topLeft();
+    const bool onMargin = pointer == Pointer::OnMargin || pointer == Pointer::RestingOnMargin;
+    const QPoint target = onMargin ? QPoint(5, 5) : geometry.center() - geometry.topLeft();
     if (pointer == Pointer::CalendarClicked) {
         QVERIFY(program.xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(target.x()),
                                  QString::number(target.y()), u"click"_s, u"1"_s}));
-    } else {
+    } else if (pointer == Pointer::OnMargin || pointer == Pointer::OverCalendar) {
         // Not --sync: the host hands the focus on to its proxy at once.
         QVERIFY(program.xdotool({windowManager ? u"windowactivate"_s : u"windowfocus"_s, id}));
+    }
+    if (pointer != Pointer::CalendarClicked) {
         QVERIFY(program.xdotool({u"mousemove"_s, u"--window"_s, id,
                                  QString::number(target.x()), QString::number(target.y())}));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(focusInside(screen.display(), host), 10000);
+    if (pointer == Pointer::RestingOnMargin || pointer == Pointer::RestingOverCalendar) {
+        // Whichever host has the keyboard, it is one of the program's.
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(titles.begin(), titles.end(), [&](const QString &t) {
+                                     return focusInside(screen.display(), program.window(t));
+                                 }), 10000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(focusInside(screen.display(), host), 10000);
+    }
     QVERIFY(program.xdotool({u"key"_s, u"ctrl+q"_s}));
 
     QProcess &process = program.process();

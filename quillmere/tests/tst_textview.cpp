@@ -21,6 +21,7 @@ class TestTextView : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void buffer_data();
     void buffer();
     void keyboardSelection_data();
@@ -40,6 +41,12 @@ private:
     // A selection made in the view is also the X11 primary selection.
     static QString primarySelection(const QString &otherwise);
 };
+
+void TestTextView::init()
+{
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
+}
 
 QString TestTextView::primarySelection(const QString &otherwise)
 {
@@ -70,6 +77,18 @@ void TestTextView::buffer_data()
                                       << QStringList{u"café"_s, u"naïve"_s};
     QTest::newRow("cut utf-8 is latin-1") << QByteArray("ab\xC3") << latin1
                                           << QStringList{u"abÃ"_s};
+    // UTF-8 with a few stray bytes stays UTF-8, each stray byte a replacement character.
+    QTest::newRow("utf-8 with stray bytes")
+            << QByteArray("Gr\xC3\xBC\xC3\x9F""e \xFC und \xE2\x82\xAC\n\x80ok") << utf8
+            << QStringList{u"Grüße \uFFFD und €"_s, u"\uFFFDok"_s};
+    QTest::newRow("utf-8 with a cut sequence") << QByteArray("\xE2\x82(\xC3\xA4\xC3\xB6)")
+                                               << utf8 << QStringList{u"\uFFFD\uFFFD(äö)"_s};
+    QTest::newRow("utf-8 with an encoded surrogate and an overlong form")
+            << QByteArray("\xED\xA0\x80\xC0\xAF \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E")
+            << utf8 << QStringList{u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD 日本語"_s};
+    QTest::newRow("as many stray as valid bytes is latin-1")
+            << QByteArray("\xC2\xA9 caf\xE9 na\xEFve") << latin1
+            << QStringList{u"Â© café naïve"_s};
     QTest::newRow("utf-16 le") << QByteArray("\xFF\xFEh\0i\0\n\0\xAC\x20", 10) << le
                                << QStringList{u"hi"_s, u"€"_s};
     QTest::newRow("utf-16 be") << QByteArray("\xFE\xFF\0h\0i\0\r\0\n\0!", 12) << be
@@ -146,6 +165,10 @@ void TestTextView::keyboardSelection_data()
     QTest::newRow("characters, not bytes") << QByteArray("\xC3\xA4\xC3\xB6\xC3\xBCx")
                                            << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}
                                            << u"äö"_s;
+    QTest::newRow("a stray byte is one character") << QByteArray("a\xFF\xC3\xA4\xC3\xB6")
+                                                   << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift},
+                                                           {Qt::Key_Right, shift}}
+                                                   << u"a\uFFFDä"_s;
     QTest::newRow("windows line break") << QByteArray("a\r\nb")
                                         << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}
                                         << u"a\r\n"_s;
