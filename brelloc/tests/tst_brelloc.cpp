@@ -250,6 +250,7 @@ class TestBrelloc : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void placesWindowsSideBySide_data();
     void placesWindowsSideBySide();
     void drawsThreeCalendars_data();
@@ -269,6 +270,12 @@ private slots:
     void endsWithoutDisplay_data();
     void endsWithoutDisplay();
 };
+
+void TestBrelloc::init()
+{
+    // Any warning fails the test; the expected ones are ignored where they arise.
+    QTest::failOnWarning();
+}
 
 // Placement checks on the running program; `available` is the screen's available area.
 static void verifyPlacement(const Brelloc &program, const QRect &available)

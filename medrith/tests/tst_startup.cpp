@@ -10,9 +10,16 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void closingTheWindowExitsWithZero();
     void brokenWindowDocumentExitsWithMinusOne();
 };
+
+void TestStartup::init()
+{
+    // Any warning fails the test; the expected ones are ignored where they arise.
+    QTest::failOnWarning();
+}
 
 void TestStartup::closingTheWindowExitsWithZero()
 {
