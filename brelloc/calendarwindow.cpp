@@ -53,6 +53,15 @@ int gtkConnectionClosed(Display *)
     XConnectionWatch::connectionClosed();
 }
 
+// GDK warns when another client destroys its windows, as the X server does with the calendars'
+// plugs when it closes the toolkit's connection, whose hosts held them: that is said once, by
+// the program.
+void gdkWarning(const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer data)
+{
+    XConnectionWatch::checkToolkitConnection();
+    g_log_default_handler(domain, level, message, data);
+}
+
 bool gtkReady()
 {
     static const bool ready = [] {
@@ -67,6 +76,8 @@ bool gtkReady()
         if (!gtk_init_check(&count, &vector))
             return false;
         XSetIOErrorHandler(gtkConnectionClosed);
+        g_log_set_handler("Gdk", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+                          gdkWarning, nullptr);
         gdk_x11_display_set_window_scale(gdk_display_get_default(), gtkScale());
         matchToolkitTextSize();
         return true;

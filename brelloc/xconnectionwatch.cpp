@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 XConnectionWatch::XConnectionWatch(xcb_connection_t *toolkitConnection)
@@ -31,6 +32,16 @@ void XConnectionWatch::connectionClosed()
     }
     // The connection is gone, so nothing is left to tidy that the process's end does not.
     _exit(1);
+}
+
+void XConnectionWatch::checkToolkitConnection()
+{
+    xcb_connection_t *c = s_connection;
+    if (!c)
+        return;
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (xcb_connection_has_error(c))
+        connectionClosed();
 }
 
 void XConnectionWatch::handleMessage(QtMsgType type, const QMessageLogContext &context,

@@ -22,6 +22,11 @@ public:
     XConnectionWatch(const XConnectionWatch &) = delete;
     XConnectionWatch &operator=(const XConnectionWatch &) = delete;
 
+    // Makes a round trip on the toolkit's connection, while a watch lives: when the server has
+    // closed it, ends the program through connectionClosed(). For GTK's complaints about its
+    // windows, which go with the toolkit's when the server closes the toolkit's connection.
+    static void checkToolkitConnection();
+
     // Says that the connection to the X server was closed and ends the process with code 1,
     // without the clean-up that would talk to the server.
     [[noreturn]] static void connectionClosed();
