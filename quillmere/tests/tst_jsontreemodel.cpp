@@ -13,6 +13,7 @@ class TestJsonTreeModel : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void modelTester_data();
     void modelTester();
     void values_data();
@@ -27,6 +28,12 @@ private:
     static QString load(JsonDocument &document, const QByteArray &text);
     static QModelIndex find(const QAbstractItemModel &model, const QStringList &path);
 };
+
+void TestJsonTreeModel::init()
+{
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
+}
 
 QString TestJsonTreeModel::load(JsonDocument &document, const QByteArray &text)
 {

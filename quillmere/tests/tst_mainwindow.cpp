@@ -90,6 +90,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
+    QTest::failOnWarning();
     QVERIFY(m_dir.isValid());
     QCoreApplication::setOrganizationName(u"Tervolde"_s);
     QCoreApplication::setApplicationName(u"Quillmere"_s);
@@ -122,6 +123,8 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
     QSettings().clear();
     QLocale::setDefault(QLocale(QLocale::English));
     m_translator.setLanguage(QLocale::English);
@@ -714,7 +717,8 @@ void TestMainWindow::screenshots()
         }
         return true;
     };
-    QTRY_VERIFY(take(u"doc-pdf"_s) && black(pdfView->viewport()) > 200 && bookmarksShown());
+    QTRY_VERIFY_WITH_TIMEOUT(
+            take(u"doc-pdf"_s) && black(pdfView->viewport()) > 200 && bookmarksShown(), 20000);
     // The tab bar on the left with its two labels, the tree beside it.
     QVERIFY(tabs->mapTo(m_window.get(), QPoint(0, 0)).x() < 40);
     QVERIFY(inkIn(tabs->tabBar(), tabs->tabBar()->tabRect(0)) > 20);

@@ -30,6 +30,7 @@ class TestViewers : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void cleanupTestCase();
     void print_data();
@@ -65,9 +66,16 @@ private:
 
 void TestViewers::initTestCase()
 {
+    QTest::failOnWarning();
     QVERIFY(m_dir.isValid());
     m_tabs.addTab(new QWidget, u"Pages"_s);
     m_tabs.addTab(new QWidget, u"Bookmarks"_s);
+}
+
+void TestViewers::init()
+{
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
 }
 
 void TestViewers::cleanup()
