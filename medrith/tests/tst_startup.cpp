@@ -27,7 +27,6 @@ void TestStartup::closingTheWindowExitsWithZero()
     QVERIFY2(windows.isConnected(), "needs an X display");
 
     QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(APPMEDRITH, {});
     QVERIFY(program.waitForStarted());
 
@@ -39,6 +38,8 @@ void TestStartup::closingTheWindowExitsWithZero()
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    // The program's warnings, such as a binding's, are faults too.
+    QCOMPARE(program.readAllStandardError(), QByteArray());
 }
 
 void TestStartup::brokenWindowDocumentExitsWithMinusOne()
