@@ -2,6 +2,7 @@
 #include "containerwindow.h"
 #include "displayprobe.h"
 #include "windowplacement.h"
+#include "xconnectionwatch.h"
 #include "xembedembedder.h"
 
 #include <QAbstractEventDispatcher>
@@ -66,6 +67,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationDomain(u"tervolde.org"_s);
     QCoreApplication::setApplicationName(u"Brelloc"_s);
 
+    auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    XConnectionWatch connectionWatch(x11 ? x11->connection() : nullptr);
+
     QShortcut quitShortcut(QKeySequence::Quit, &app);
     quitShortcut.setContext(Qt::ApplicationShortcut);
     QObject::connect(&quitShortcut, &QShortcut::activated, &app, &QCoreApplication::quit);
@@ -91,6 +95,8 @@ int main(int argc, char *argv[])
     const auto embed = [&app](QWindow *calendar, const QString &host) {
         auto *embedder = new XEmbedEmbedder(calendar);
         QObject::connect(embedder, &XEmbedEmbedder::hostDestroyed, &app, [host] {
+            // Not when the X server closed GTK's connection, which took the calendar with it.
+            checkGtkConnection();
             std::fprintf(stderr, "%s\n",
                          qPrintable(QCoreApplication::translate(
                                             "main", "brelloc: the window \"%1\" was destroyed "

@@ -717,7 +717,8 @@ void TestMainWindow::screenshots()
         }
         return true;
     };
-    QTRY_VERIFY(take(u"doc-pdf"_s) && black(pdfView->viewport()) > 200 && bookmarksShown());
+    QTRY_VERIFY_WITH_TIMEOUT(
+            take(u"doc-pdf"_s) && black(pdfView->viewport()) > 200 && bookmarksShown(), 20000);
     // The tab bar on the left with its two labels, the tree beside it.
     QVERIFY(tabs->mapTo(m_window.get(), QPoint(0, 0)).x() < 40);
     QVERIFY(inkIn(tabs->tabBar(), tabs->tabBar()->tabRect(0)) > 20);

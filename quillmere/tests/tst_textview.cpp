@@ -33,6 +33,7 @@ private slots:
     void clicks_data();
     void clicks();
     void dragBeyondTheView();
+    void largeSelectionDecodedOnRequest_data();
     void largeSelectionDecodedOnRequest();
     void ctrlWheelZooms();
 
@@ -86,6 +87,8 @@ void TestTextView::buffer_data()
     QTest::newRow("utf-8 with an encoded surrogate and an overlong form")
             << QByteArray("\xED\xA0\x80\xC0\xAF \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E")
             << utf8 << QStringList{u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD 日本語"_s};
+    QTest::newRow("utf-8 mark with stray bytes") << QByteArray("\xEF\xBB\xBF\x80x\xC3")
+                                                 << utf8 << QStringList{u"\uFFFDx\uFFFD"_s};
     QTest::newRow("as many stray as valid bytes is latin-1")
             << QByteArray("\xC2\xA9 caf\xE9 na\xEFve") << latin1
             << QStringList{u"Â© café naïve"_s};
@@ -376,10 +379,28 @@ void TestTextView::dragBeyondTheView()
     QCOMPARE(primarySelection(view.selectedText()), view.selectedText());
 }
 
+void TestTextView::largeSelectionDecodedOnRequest_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("shared"); // handed over as the file's own bytes, not a copy
+
+    // Two-byte characters, so that a decoded text differs from the bytes.
+    const QByteArray e = QByteArray("\xC3\xA9").repeated(3 << 20);
+    QTest::newRow("utf-8") << e + "\nend" << true;
+    // The mark moves the sequences across the pieces that are converted one at a time.
+    QTest::newRow("utf-8 with a mark") << "\xEF\xBB\xBF" + e + "\nend" << false;
+    QTest::newRow("utf-8 with stray bytes") << "\xEF\xBB\xBF" + e + "\xFF\nend\x80" << false;
+    QTest::newRow("latin-1") << QByteArray("\xE9").repeated(3 << 20) + "\nend" << false;
+    // Surrogate pairs that the pieces cut in two.
+    QTest::newRow("utf-16 be") << "\xFE\xFF\0a" + QByteArray("\xD8\x3D\xDE\x00").repeated(1 << 20)
+                               << false;
+}
+
 void TestTextView::largeSelectionDecodedOnRequest()
 {
-    // Two-byte characters, so that the text is decoded, not copied.
-    const QByteArray content = QByteArray("\xC3\xA9").repeated(3 << 20) + "\nend";
+    QFETCH(QByteArray, content);
+    QFETCH(bool, shared);
+
     TextView view;
     showView(view, content);
     QTest::keySequence(&view, QKeySequence::SelectAll);
@@ -387,10 +408,15 @@ void TestTextView::largeSelectionDecodedOnRequest()
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data);
     QCOMPARE(data->formats(), QStringList{u"text/plain"_s});
-    // What another program is handed: UTF-8, as the toolkit converts the text.
-    QCOMPARE(data->data(u"text/plain"_s), content);
-    QCOMPARE(data->text(), QString::fromUtf8(content));
-    QCOMPARE(primarySelection(QString::fromUtf8(content)), QString::fromUtf8(content));
+    const QString text = TextBuffer(content).text(0, content.size());
+    QCOMPARE(data->text(), text);
+    // What another program is handed: the text in UTF-8, as the toolkit would convert it.
+    QCOMPARE(data->data(u"text/plain"_s), text.toUtf8());
+    QCOMPARE(primarySelection(text), text);
+
+    const TextBuffer buffer(content);
+    const TextBuffer::Range all = buffer.range(0, buffer.byteSize());
+    QCOMPARE(all.utf8().isSharedWith(all.bytes), shared);
 }
 
 void TestTextView::ctrlWheelZooms()

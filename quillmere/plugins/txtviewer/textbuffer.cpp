@@ -1,5 +1,8 @@
 #include "textbuffer.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include <simdjson.h>
 
 #include <algorithm>
@@ -101,6 +104,7 @@ TextBuffer::Encoding TextBuffer::detect(const QByteArray &bytes, qsizetype *bomS
     *valid = true;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         *bomSize = 3;
+        *valid = simdjson::validate_utf8(bytes.constData() + 3, size_t(bytes.size() - 3));
         return Encoding::Utf8;
     }
     if (bytes.startsWith("\xFF\xFE")) {
@@ -202,7 +206,37 @@ qsizetype TextBuffer::lineEnd(qsizetype line) const
 TextBuffer::Range TextBuffer::range(qsizetype begin, qsizetype end) const
 {
     begin = qBound(m_begin, begin, m_end);
-    return Range{m_bytes, m_encoding, begin, qBound(begin, end, m_end)};
+    return Range{m_bytes, m_encoding, m_valid, begin, qBound(begin, end, m_end)};
+}
+
+QByteArray TextBuffer::Range::utf8() const
+{
+    const qsizetype n = end - begin;
+    if (encoding == Encoding::Utf8 && valid)
+        return begin == 0 && n == bytes.size() ? bytes : bytes.sliced(begin, n);
+    QStringDecoder decoder(encoding == Encoding::Utf8      ? QStringConverter::Utf8
+                                   : encoding == Encoding::Latin1 ? QStringConverter::Latin1
+                                   : encoding == Encoding::Utf16LE
+                                   ? QStringConverter::Utf16LE
+                                   : QStringConverter::Utf16BE);
+    QStringEncoder encoder(QStringConverter::Utf8);
+    // Room for the whole result at once: growing would copy it. A byte above 0x7F becomes at
+    // most three (a stray byte's U+FFFD), a UTF-16 unit at most three.
+    qsizetype room = n / 2 * 3;
+    if (encoding == Encoding::Utf8 || encoding == Encoding::Latin1) {
+        const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + begin);
+        const qsizetype high = std::count_if(p, p + n, [](uchar c) { return c >= 0x80; });
+        room = n + high * (encoding == Encoding::Latin1 ? 1 : 2);
+    }
+    constexpr qsizetype piece = 1 << 20;
+    QByteArray out;
+    out.reserve(room);
+    for (qsizetype at = begin; at < end; at += piece) {
+        const QString text = decoder.decode(
+                QByteArrayView(bytes.constData() + at, qMin(piece, end - at)));
+        out.append(encoder.encode(text));
+    }
+    return out;
 }
 
 QString TextBuffer::Range::text() const

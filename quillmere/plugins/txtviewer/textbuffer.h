@@ -41,9 +41,13 @@ public:
     {
         QByteArray bytes;
         Encoding encoding = Encoding::Utf8;
+        bool valid = true; // see isValid()
         qsizetype begin = 0;
         qsizetype end = 0;
         QString text() const;
+        // The text as UTF-8: valid UTF-8 bytes as they are (shared when the range is the whole
+        // buffer), other encodings converted piece by piece, never as a whole QString.
+        QByteArray utf8() const;
     };
     Range range(qsizetype begin, qsizetype end) const;
     // The text of such a range.
