@@ -1,5 +1,7 @@
 #include "xrtestscene.h"
 
+#include "xrrendering.h"
+
 #include <QDebug>
 #include <QQmlApplicationEngine>
 #include <QTest>
@@ -35,6 +37,7 @@ bool XrTestScene::load(const QUrl &document)
     if (!m_remote.send())
         return fail(m_remote.errorString());
     m_runtime.exportClientEnvironment();
+    configureXrRendering();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(u"qrc:/"_s);
     m_engine->load(document);
