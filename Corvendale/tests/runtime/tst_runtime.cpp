@@ -113,6 +113,7 @@ private slots:
     void compositorShows();
     void runtimeLost_data();
     void runtimeLost();
+    void compositorClosed();
     void cleanupTestCase();
 
 private:
@@ -443,12 +444,11 @@ void TestRuntime::runtimeLost_data()
     QTest::addColumn<int>("signal");
     QTest::newRow("service killed") << SIGKILL;
     QTest::newRow("service terminated") << SIGTERM;
-    QTest::newRow("compositor window closed") << 0;
 }
 
-// The runtime goes while the program's session runs (the service ends on a signal, or its
-// compositor's window is closed): the program ends, or says so in its dialog and ends when
-// that is closed, in a few seconds and writing only a few lines.
+// The runtime's service ends on a signal while the program's session runs: the program ends,
+// or says so in its dialog and ends when that is closed, in a few seconds and writing only a
+// few lines.
 void TestRuntime::runtimeLost()
 {
     QFETCH(int, signal);
@@ -485,13 +485,7 @@ void TestRuntime::runtimeLost()
     const auto written = [&, before = QFileInfo(errors).size()] {
         return QFileInfo(errors).size() - before;
     };
-    if (signal) {
-        QCOMPARE(::kill(pid_t(m_runtime.processId()), signal), 0);
-    } else {
-        const X11Windows::Window compositor = windows.waitForWindowTitled(u"Monado"_s, 10000);
-        QVERIFY(compositor);
-        QVERIFY(windows.close(compositor));
-    }
+    QCOMPARE(::kill(pid_t(m_runtime.processId()), signal), 0);
     X11Windows::Window dialog = 0;
     const bool told = QTest::qWaitFor([&] {
         if (corvendale.state() == QProcess::NotRunning)
@@ -508,6 +502,55 @@ void TestRuntime::runtimeLost()
     QVERIFY2(written() < 8192, qPrintable(u"wrote %1 bytes"_s.arg(written())));
     QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
+}
+
+// Under tools/xr-session, closing the compositor's window ends the session and the program.
+// The service ignores a close request, so the script makes its window take none; a window
+// manager then ends the service's display connection, as this does.
+void TestRuntime::compositorClosed()
+{
+    m_engine.reset();
+    m_scene = nullptr;
+    m_sceneReady = false;
+    m_remote.disconnectFromService();
+    // The script starts a service of its own on the same port.
+    m_runtime.stop();
+
+    X11Windows windows;
+    QVERIFY(windows.isConnected());
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QProcess session;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // No runtime is set up: the script starts Monado.
+    environment.remove(u"XR_RUNTIME_JSON"_s);
+    environment.insert(u"XDG_CONFIG_HOME"_s, work.filePath(u"config"_s));
+    environment.insert(u"XDG_CONFIG_DIRS"_s, work.filePath(u"none"_s));
+    environment.insert(u"TMPDIR"_s, work.path());
+    session.setProcessEnvironment(environment);
+    session.setProcessChannelMode(QProcess::MergedChannels);
+    const auto stopSession = qScopeGuard([&] {
+        if (session.state() != QProcess::NotRunning) {
+            session.terminate();
+            if (!session.waitForFinished(30000))
+                session.kill();
+            session.waitForFinished();
+        }
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "xr-session wrote:\n" << session.readAll().right(3000);
+    });
+    session.start(u"" XR_SESSION ""_s, {u"" CORVENDALE_PROGRAM ""_s});
+    QVERIFY(session.waitForStarted());
+
+    const X11Windows::Window compositor = windows.waitForWindowTitled(u"Monado"_s, 60000);
+    QVERIFY2(compositor, "no compositor window");
+    QTRY_VERIFY_WITH_TIMEOUT(!windows.takesClose(compositor), 30000);
+    QVERIFY(windows.killClient(compositor));
+
+    QVERIFY(session.waitForFinished(30000));
+    QCOMPARE(session.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(session.exitCode(), 128 + SIGTERM);
+    QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 int main(int argc, char *argv[])
