@@ -59,12 +59,18 @@ bool XrTestScene::load(const QUrl &document)
     return m_compositor || fail(u"no compositor window"_s);
 }
 
+void XrTestScene::unload()
+{
+    m_root = nullptr;
+    m_engine.reset();
+    m_compositor = 0;
+}
+
 void XrTestScene::stop()
 {
     if (QTest::currentTestFailed() && m_runtime.isRunning())
         qWarning().noquote() << "monado-service said:\n" << m_runtime.log().right(4000);
-    m_root = nullptr;
-    m_engine.reset();
+    unload();
     m_remote.disconnectFromService();
     m_runtime.stop();
 }

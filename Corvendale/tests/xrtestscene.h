@@ -32,6 +32,8 @@ public:
     // the scene's node named "head", where it has one, stands where the state puts the head,
     // and the compositor's window is there.
     bool load(const QUrl &document);
+    // Ends the scene; the service goes on.
+    void unload();
     // Ends the scene and the service; when the current test failed, shows what the service
     // said.
     void stop();
