@@ -217,9 +217,7 @@ int measure(QGuiApplication &app, const QString &scene, int frames)
     if (engine.rootObjects().isEmpty())
         return 1;
     QObject *root = engine.rootObjects().first();
-    // Without the two-eye pass the view renders its window once per eye.
-    const int eyes = root->property("multiViewRenderingEnabled").toBool() ? 1 : 2;
-
+    int eyes = 0;
     std::unique_ptr<FrameClock> frameClock;
     QQuickWindow *xrWindow = nullptr;
     // The view renders into a window of its own that it creates when the session starts.
@@ -230,6 +228,8 @@ int measure(QGuiApplication &app, const QString &scene, int frames)
             if (auto *quick = qobject_cast<QQuickWindow *>(window)) {
                 attach.stop();
                 xrWindow = quick;
+                // Without the two-eye pass the view renders its window once per eye.
+                eyes = root->property("multiViewRenderingEnabled").toBool() ? 1 : 2;
                 frameClock = std::make_unique<FrameClock>(quick, eyes, frames, [&app] {
                     QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
                 });
@@ -244,7 +244,7 @@ int measure(QGuiApplication &app, const QString &scene, int frames)
 
     QTextStream out(stdout);
     frameClock->print(out);
-    out << "eye " << xrWindow->width() << ' ' << xrWindow->height() << '\n';
+    out << "eye " << xrWindow->width() << ' ' << xrWindow->height() << ' ' << eyes << '\n';
     if (auto *origin = root->property("xrOrigin").value<QObject *>()) {
         if (auto *head = origin->property("camera").value<QObject *>()) {
             const QVector3D at = head->property("scenePosition").value<QVector3D>();
