@@ -144,6 +144,36 @@ bool focusInside(const QString &display, uint32_t window)
     return inside;
 }
 
+// Waits until the keyboard has gone where the program's start puts it, so that a focus given
+// afterwards is not taken away again: without a window manager into the window shown last
+// ("Qt Quick"), with one into whichever host the manager gives it.
+bool waitForStartFocus(const VirtualScreen &screen, const Brelloc &program, bool windowManager)
+{
+    return QTest::qWaitFor([&] {
+        if (!windowManager)
+            return focusInside(screen.display(), program.window(u"Qt Quick"_s));
+        return std::any_of(titles.begin(), titles.end(), [&](const QString &title) {
+            return focusInside(screen.display(), program.window(title));
+        });
+    }, 10000);
+}
+
+// The first child window of window: for a raster host, its calendar's GTK plug.
+uint32_t firstChild(const QString &display, uint32_t window)
+{
+    const QByteArray name = display.toLocal8Bit();
+    xcb_connection_t *c = xcb_connect(name.constData(), nullptr);
+    uint32_t child = XCB_NONE;
+    if (!xcb_connection_has_error(c)) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (tree && xcb_query_tree_children_length(tree) > 0)
+            child = xcb_query_tree_children(tree)[0];
+        std::free(tree);
+    }
+    xcb_disconnect(c);
+    return child;
+}
+
 // The centre of the calendar's selected day: its blue highlight.
 QPointF selectedDay(const QImage &image)
 {
@@ -234,6 +264,7 @@ class TestBrelloc : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void placesWindowsSideBySide_data();
     void placesWindowsSideBySide();
     void drawsThreeCalendars_data();
@@ -246,11 +277,19 @@ private slots:
     void quitsOnCtrlQ();
     void endsWhenHostDestroyed_data();
     void endsWhenHostDestroyed();
+    void endsWhenClientKilled_data();
+    void endsWhenClientKilled();
     void placesAgainWhenScreenChanges_data();
     void placesAgainWhenScreenChanges();
     void endsWithoutDisplay_data();
     void endsWithoutDisplay();
 };
+
+void TestBrelloc::init()
+{
+    // Any warning fails the test; the expected ones are ignored where they arise.
+    QTest::failOnWarning();
+}
 
 // Placement checks on the running program; `available` is the screen's available area.
 static void verifyPlacement(const Brelloc &program, const QRect &available)
@@ -464,6 +503,7 @@ void TestBrelloc::arrowKeysMoveSelectedDay()
     Brelloc program(screen);
     QVERIFY(program.waitForWindows());
     QVERIFY(program.waitForCalendars());
+    QVERIFY(waitForStartFocus(screen, program, windowManager));
     const X11Windows::Window host = program.window(title);
     const QRect geometry = program.geometry(title);
 
@@ -529,6 +569,7 @@ void TestBrelloc::quitsOnCtrlQ()
     Brelloc program(screen);
     QVERIFY(program.waitForWindows());
     QVERIFY(program.waitForCalendars());
+    QVERIFY(waitForStartFocus(screen, program, windowManager));
     const X11Windows::Window host = program.window(title);
     const QString id = program.windowId(title);
     const QRect geometry = program.geometry(title);
@@ -607,6 +648,49 @@ void TestBrelloc::endsWhenHostDestroyed()
     QVERIFY2(errors.contains("was destroyed by another program"), errors.constData());
     QVERIFY2(!errors.contains("X Window System error") && !errors.contains("CRITICAL"),
              errors.constData());
+}
+
+void TestBrelloc::endsWhenClientKilled_data()
+{
+    QTest::addColumn<bool>("calendar");
+    QTest::addColumn<bool>("windowManager");
+    for (const bool manager : {false, true}) {
+        const char *suffix = manager ? ", window manager" : "";
+        // The host's client is the toolkit's connection, the calendar's GTK's.
+        QTest::addRow("host killed%s", suffix) << false << manager;
+        QTest::addRow("calendar killed%s", suffix) << true << manager;
+    }
+}
+
+// A client killed from outside (xkill) loses its connection to the X server: the program ends
+// with code 1 and one line of its own, whichever connection it was.
+void TestBrelloc::endsWhenClientKilled()
+{
+    QFETCH(bool, calendar);
+    QFETCH(bool, windowManager);
+
+    VirtualScreen screen(QSize(1280, 720));
+    QVERIFY(screen.isRunning());
+    std::unique_ptr<WindowManager> manager;
+    if (windowManager) {
+        manager = std::make_unique<WindowManager>(screen.display());
+        QVERIFY(manager->isRunning());
+    }
+    Brelloc program(screen);
+    QVERIFY(program.waitForWindows());
+    QVERIFY(program.waitForCalendars());
+
+    const X11Windows::Window host = program.window(titles[0]);
+    const X11Windows::Window window = calendar ? firstChild(screen.display(), host) : host;
+    QVERIFY(window != XCB_NONE);
+    QVERIFY(program.xdotool({u"windowkill"_s, QString::number(window)}));
+
+    QProcess &process = program.process();
+    QVERIFY(process.waitForFinished(10000));
+    const QByteArray errors = process.readAllStandardError();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1,
+             errors.constData());
+    QCOMPARE(errors, "brelloc: the connection to the X server was closed.\n");
 }
 
 void TestBrelloc::placesAgainWhenScreenChanges_data()

@@ -1231,6 +1231,8 @@ void TestViews::minimumSizeKeepsTheGraphReadable()
     const qreal px = main.eval("Units.px").toReal();
     const QRectF pane = main.sceneRect("graphView");
     QCOMPARE(pane.right(), qreal(smallest.width()));
+    // 600 × px beside the 400 × px of the table pane.
+    QCOMPARE_GE(pane.width(), 600 * px - 0.5);
     // The plot inside the margins holds four categories of ten bars.
     const qreal plotWidth = pane.width() - (71 + 43) * px;
     QVERIFY2(plotWidth >= 4 * 10 * 4 * px, qPrintable(QStringLiteral("plot %1 wide").arg(plotWidth)));

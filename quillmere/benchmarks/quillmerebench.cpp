@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -132,27 +133,27 @@ struct PasteRun
     qint64 bytes = 0;
 };
 
-std::optional<std::string> readUntil(int fd, std::string &output, const char *mark)
+bool readUntil(int fd, std::string &output, const char *mark)
 {
     char buffer[4096];
     while (output.find(mark) == std::string::npos) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n <= 0)
-            return std::nullopt;
+            return false;
         output.append(buffer, size_t(n));
     }
-    return output;
+    return true;
 }
 
-pid_t spawn(const std::vector<std::string> &command, int in, int out, int closeInChild)
+// Starts a program with the given standard input (when not -1) and output. The pipes are made
+// close-on-exec, so that a child holds only its own ends.
+pid_t spawn(const std::vector<std::string> &command, int in, int out)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (in >= 0)
         posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-    if (closeInChild >= 0)
-        posix_spawn_file_actions_addclose(&actions, closeInChild);
     std::vector<std::string> args = command;
     std::vector<char *> argv;
     for (std::string &arg : args)
@@ -164,51 +165,53 @@ pid_t spawn(const std::vector<std::string> &command, int in, int out, int closeI
     return spawned == 0 ? pid : -1;
 }
 
+// Another program's paste: prints "PASTED <bytes> <ms> ...".
+bool paste(const QString &reader, PasteRun &run)
+{
+    int fromReader[2];
+    if (pipe2(fromReader, O_CLOEXEC) != 0)
+        return false;
+    const pid_t pid = spawn({reader.toStdString()}, -1, fromReader[1]);
+    close(fromReader[1]);
+    std::string output;
+    const bool answered = pid > 0 && readUntil(fromReader[0], output, "\n");
+    close(fromReader[0]);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    const auto mark = output.find("PASTED ");
+    if (!answered || mark == std::string::npos)
+        return false;
+    size_t end = 0;
+    run.bytes = std::stoll(output.substr(mark + 7), &end);
+    run.pasteMs = std::stod(output.substr(mark + 7 + end));
+    return true;
+}
+
 // The shell opens the file and copies all of it; the reader, when given, then pastes it.
 std::optional<PasteRun> pasteOnce(const QString &shell, const QString &file, const QString &reader)
 {
     int toShell[2];
     int fromShell[2];
-    if (pipe(toShell) != 0 || pipe(fromShell) != 0)
+    if (pipe2(toShell, O_CLOEXEC) != 0)
         return std::nullopt;
+    if (pipe2(fromShell, O_CLOEXEC) != 0) {
+        close(toShell[0]);
+        close(toShell[1]);
+        return std::nullopt;
+    }
     qputenv("QUILLMERE_BENCH_COPY", "1");
-    const pid_t pid = spawn({shell.toStdString(), file.toStdString()}, toShell[0], fromShell[1],
-                            toShell[1]);
+    const pid_t pid = spawn({shell.toStdString(), file.toStdString()}, toShell[0], fromShell[1]);
     qunsetenv("QUILLMERE_BENCH_COPY");
     close(toShell[0]);
     close(fromShell[1]);
     PasteRun run;
     std::string output;
     bool ok = pid > 0 && readUntil(fromShell[0], output, "COPIED");
-    if (ok && !reader.isEmpty()) {
-        int fromReader[2];
-        ok = pipe(fromReader) == 0;
-        const pid_t readerPid = ok ? spawn({reader.toStdString()}, -1, fromReader[1], fromReader[0])
-                                   : -1;
-        if (ok)
-            close(fromReader[1]);
-        std::string pasted;
-        ok = readerPid > 0 && readUntil(fromReader[0], pasted, "\n");
-        if (readerPid > 0)
-            waitpid(readerPid, nullptr, 0);
-        if (ok)
-            close(fromReader[0]);
-        const auto mark = pasted.find("PASTED ");
-        ok = ok && mark != std::string::npos;
-        if (ok) {
-            size_t end = 0;
-            run.bytes = std::stoll(pasted.substr(mark + 7), &end);
-            run.pasteMs = std::stod(pasted.substr(mark + 7 + end));
-        }
-    }
+    if (ok && !reader.isEmpty())
+        ok = paste(reader, run);
     close(toShell[1]); // the shell quits when its input ends
-    if (pid > 0) {
+    if (pid > 0)
         readUntil(fromShell[0], output, "STALL ");
-        char buffer[256];
-        ssize_t n = 0;
-        while ((n = read(fromShell[0], buffer, sizeof buffer)) > 0)
-            output.append(buffer, size_t(n));
-    }
     close(fromShell[0]);
     int status = 0;
     rusage usage{};
@@ -359,16 +362,16 @@ int main(int argc, char *argv[])
     std::printf("\nAnother program pastes the whole text after Ctrl+A, Ctrl+C (median of %d "
                 "runs)\n\n",
                 runs);
-    std::printf("| %-16s | %8s | %9s | %9s | %9s | %9s | %9s |\n", "input", "stall ms",
-                "paste ms", "peak MB", "no-paste", "extra MB", "x text");
-    std::printf("|%s|\n", std::string(88, '-').c_str());
+    std::printf("| %-16s | %8s | %9s | %9s | %9s | %9s | %9s | %9s |\n", "input", "stall ms",
+                "no-paste", "paste ms", "peak MB", "no-paste", "extra MB", "x text");
+    std::printf("|%s|\n", std::string(100, '-').c_str());
     Samples firstStall;
     for (const PasteInput &input : std::as_const(pastes)) {
         const QString path = work.filePath(u"paste.txt"_s);
         if (!writeFile(path, input.bytes, {}, inputs.constFirst().unit, {}))
             return 1;
         const double textMb = double(QFileInfo(path).size()) / MB;
-        Samples stall, pasteMs, peak, quiet;
+        Samples stall, pasteMs, peak, quiet, quietStall;
         bool whole = true;
         for (int i = 0; i < runs; ++i) {
             if (const auto run = pasteOnce(shell, path, reader)) {
@@ -377,8 +380,10 @@ int main(int argc, char *argv[])
                 peak.add(run->peakMb);
                 whole = whole && run->bytes == QFileInfo(path).size();
             }
-            if (const auto run = pasteOnce(shell, path, QString()))
+            if (const auto run = pasteOnce(shell, path, QString())) {
                 quiet.add(run->peakMb);
+                quietStall.add(run->stallMs);
+            }
         }
         QFile::remove(path);
         if (!stall.count() || !quiet.count()) {
@@ -386,9 +391,10 @@ int main(int argc, char *argv[])
             continue;
         }
         const double extra = peak.median() - quiet.median();
-        std::printf("| %-16s | %8.0f | %9.0f | %9.0f | %9.0f | %9.0f | %9.2f |%s\n", input.label,
-                    stall.median(), pasteMs.median(), peak.median(), quiet.median(), extra,
-                    extra / textMb, whole ? "" : " (paste incomplete)");
+        std::printf("| %-16s | %8.0f | %9.0f | %9.0f | %9.0f | %9.0f | %9.0f | %9.2f |%s\n",
+                    input.label, stall.median(), quietStall.median(), pasteMs.median(),
+                    peak.median(), quiet.median(), extra, extra / textMb,
+                    whole ? "" : " (paste incomplete)");
         std::fflush(stdout);
         if (!firstStall.count())
             firstStall = stall;
@@ -397,7 +403,7 @@ int main(int argc, char *argv[])
                         stall.median() / qMax(1.0, firstStall.median()));
     }
     std::printf("\nstall: the longest time the window's event loop did not answer from the copy "
-                "until the paste had ended; no-paste: peak memory of the same run without the "
-                "paste; x text: extra memory over the text's size.\n");
+                "until the paste had ended; no-paste: the same run without the paste; x text: "
+                "extra memory over the text's size.\n");
     return 0;
 }
