@@ -42,15 +42,14 @@ Item {
         }
     }
 
-    // One step of the same length each frame, however long the frame took on a busy machine,
-    // so that falls and walks come out alike from run to run.
+    // One step of one animation frame per rendered frame, however long the frame took.
     PhysicsWorld {
         id: world
         scene: view.scene
         gravity: Qt.vector3d(0, -981, 0)
         running: true
-        minimumTimestep: 16.667
-        maximumTimestep: 16.667
+        minimumTimestep: animationClock.frameInterval
+        maximumTimestep: animationClock.frameInterval
     }
 
     Component {

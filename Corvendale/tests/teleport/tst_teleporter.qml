@@ -46,11 +46,14 @@ TestCase {
             }
         }
 
+        // One step of one animation frame per rendered frame, however long the frame took.
         PhysicsWorld {
             id: world
             scene: view.scene
             running: true
             gravity: Qt.vector3d(0, -981, 0)
+            minimumTimestep: animationClock.frameInterval
+            maximumTimestep: animationClock.frameInterval
         }
 
         CharacterController {
