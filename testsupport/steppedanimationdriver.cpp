@@ -1,6 +1,6 @@
 #include "steppedanimationdriver.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimerEvent>
 
 SteppedAnimationDriver::SteppedAnimationDriver(QObject *parent)
@@ -63,7 +63,7 @@ void SteppedAnimationDriver::stop()
 void SteppedAnimationDriver::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_timer.timerId())
-        step();
+        tick();
     else
         QAnimationDriver::timerEvent(event);
 }
@@ -73,6 +73,33 @@ void SteppedAnimationDriver::step()
     m_time += frameLength;
     advance();
     emit advanced();
+}
+
+void SteppedAnimationDriver::tick()
+{
+    QList<QWindow *> shown;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->isExposed() && window->inherits("QQuickWindow"))
+            shown.append(window);
+    }
+    if (shown.isEmpty()) {
+        step();
+        return;
+    }
+    for (QWindow *window : std::as_const(shown)) {
+        if (!m_watched.contains(window)) {
+            m_watched.removeAll(nullptr);
+            m_watched.append(window);
+            connect(window, SIGNAL(frameSwapped()), this, SLOT(noteFrame()));
+        }
+    }
+    if (m_frames != m_framesAtLastStep) {
+        m_framesAtLastStep = m_frames;
+        step();
+    }
+    // The window's own update(), not a bare update request, which renders without a swap.
+    for (QWindow *window : std::as_const(shown))
+        QMetaObject::invokeMethod(window, "update");
 }
 
 void SteppedAnimationDriver::updateTimer()

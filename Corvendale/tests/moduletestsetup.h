@@ -16,7 +16,7 @@
 // video texture on the thread that owns its item), and animation time stepped in frames by
 // `animationClock` (QSG_USE_SIMPLE_ANIMATION_DRIVER changes nothing under the basic loop, and
 // QSG_FIXED_ANIMATION_STEP only fixes each step's length, still one per wall-clock tick).
-// Physics worlds in the tests step by the clock's `frameInterval` each rendered frame.
+// Physics worlds in the tests step by the clock's `physicsStep` each rendered frame.
 class ModuleTestSetup : public QObject
 {
     Q_OBJECT

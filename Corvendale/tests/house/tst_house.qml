@@ -42,14 +42,14 @@ Item {
         }
     }
 
-    // One step of one animation frame per rendered frame, however long the frame took.
+    // One fixed step per rendered frame, however long the frame took.
     PhysicsWorld {
         id: world
         scene: view.scene
         gravity: Qt.vector3d(0, -981, 0)
         running: true
-        minimumTimestep: animationClock.frameInterval
-        maximumTimestep: animationClock.frameInterval
+        minimumTimestep: animationClock.physicsStep
+        maximumTimestep: animationClock.physicsStep
     }
 
     Component {
