@@ -263,7 +263,9 @@ Item {
         // The lean of a held torch: `expected` once it stands still in the holder's turn
         // (euler angles), and `moving` on the one frame after the holder moves by `move`.
         // Worked out by hand: a direction d in the flame's frame leans by (-d.z, d.x)
-        // normalised, times 1 - max(0, d.y); a move leans by 0.4 per unit moved, at most 1.
+        // normalised, times 1 - max(0, d.y); a move leans by 0.4 per unit of its length in the
+        // flame's frame (where the flame's scale of 0.4 across makes a sideways move 0.4 as
+        // long), at most 1.
         function test_windLean_data() {
             return [
                 { tag: "indoors, still", wind: false, expected: Qt.vector2d(0, 0) },
@@ -278,10 +280,12 @@ Item {
                 { tag: "outdoors, tilted into the wind", wind: true, turn: Qt.vector3d(-75, 60, 75),
                   expected: Qt.vector2d(-1.8953, 0.3599) },
                 { tag: "moved 2 along z", wind: false, move: Qt.vector3d(0, 0, 2), expected: Qt.vector2d(0, 0),
-                  moving: Qt.vector2d(0.8, 0) },
+                  moving: Qt.vector2d(0.32, 0) },
                 { tag: "moved 1 along x", wind: false, move: Qt.vector3d(1, 0, 0), expected: Qt.vector2d(0, 0),
-                  moving: Qt.vector2d(0, -0.4) },
-                { tag: "moved 5 along z, capped", wind: false, move: Qt.vector3d(0, 0, 5), expected: Qt.vector2d(0, 0),
+                  moving: Qt.vector2d(0, -0.16) },
+                { tag: "moved 5 along -x", wind: false, move: Qt.vector3d(-5, 0, 0), expected: Qt.vector2d(0, 0),
+                  moving: Qt.vector2d(0, 0.8) },
+                { tag: "moved 10 along z, capped", wind: false, move: Qt.vector3d(0, 0, 10), expected: Qt.vector2d(0, 0),
                   moving: Qt.vector2d(1, 0) },
             ]
         }
