@@ -54,6 +54,10 @@ Item {
         name: "Campfire"
         when: windowShown
 
+        function init() {
+            failOnWarning(/.?/)
+        }
+
         function makePit(properties) {
             const pit = createTemporaryObject(pitComponent, view.scene, properties || {})
             verify(pit)

@@ -109,6 +109,7 @@ Item {
         }
 
         function init() {
+            failOnWarning(/.?/)
             houseFire = createTemporaryObject(houseFireComponent, view.scene, { position: Qt.vector3d(0, 0, -3000) })
         }
 

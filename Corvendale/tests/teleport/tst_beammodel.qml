@@ -8,6 +8,10 @@ TestCase {
     name: "BeamModel"
     when: windowShown
 
+    function init() {
+        failOnWarning(/.?/)
+    }
+
     View3D {
         id: view
         PerspectiveCamera {}

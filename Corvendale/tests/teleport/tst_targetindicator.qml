@@ -11,6 +11,10 @@ TestCase {
     height: 240
     visible: true
 
+    function init() {
+        failOnWarning(/.?/)
+    }
+
     View3D {
         id: view
         anchors.fill: parent
