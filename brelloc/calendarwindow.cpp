@@ -1,4 +1,5 @@
 #include "calendarwindow.h"
+#include "xconnectionwatch.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -46,6 +47,21 @@ void matchToolkitTextSize()
         g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", int(qRound(dpi * 1024)), nullptr);
 }
 
+// GDK's connection to the X server was closed. GDK would end the process without a word.
+int gtkConnectionClosed(Display *)
+{
+    XConnectionWatch::connectionClosed();
+}
+
+// GDK warns when another client destroys its windows, as the X server does with the calendars'
+// plugs when it closes the toolkit's connection, whose hosts held them: that is said once, by
+// the program.
+void gdkWarning(const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer data)
+{
+    XConnectionWatch::checkToolkitConnection();
+    g_log_default_handler(domain, level, message, data);
+}
+
 bool gtkReady()
 {
     static const bool ready = [] {
@@ -59,6 +75,9 @@ bool gtkReady()
         char **vector = arguments;
         if (!gtk_init_check(&count, &vector))
             return false;
+        XSetIOErrorHandler(gtkConnectionClosed);
+        g_log_set_handler("Gdk", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+                          gdkWarning, nullptr);
         gdk_x11_display_set_window_scale(gdk_display_get_default(), gtkScale());
         matchToolkitTextSize();
         return true;
@@ -115,6 +134,13 @@ QWindow *createCalendarWindow()
     const qreal factor = gtkScale() / window->devicePixelRatio();
     window->setMinimumSize(QSize(qCeil(minimum.width * factor), qCeil(minimum.height * factor)));
     return window;
+}
+
+void checkGtkConnection()
+{
+    GdkDisplay *display = gdk_display_get_default();
+    if (display && GDK_IS_X11_DISPLAY(display))
+        XSync(gdk_x11_display_get_xdisplay(display), False);
 }
 
 void runCleanupFunctions()

@@ -16,6 +16,11 @@ extern QList<std::function<void()>> cleanupFunctions;
 // display reachable), in which case GTK is not touched further.
 QWindow *createCalendarWindow();
 
+// Makes a round trip on GTK's connection to the X server, once GTK is initialised: when the
+// server has closed that connection, the program ends as XConnectionWatch::connectionClosed()
+// says.
+void checkGtkConnection();
+
 // Runs every entry of cleanupFunctions in order; meant as a post routine of the application.
 void runCleanupFunctions();
 

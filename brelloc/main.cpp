@@ -2,6 +2,7 @@
 #include "containerwindow.h"
 #include "displayprobe.h"
 #include "windowplacement.h"
+#include "xconnectionwatch.h"
 #include "xembedembedder.h"
 
 #include <QAbstractEventDispatcher>
@@ -18,7 +19,10 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +32,21 @@ int fail(const QString &message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));
     return 1;
+}
+
+// True when no window holds the X server's keyboard focus, so that keys go to the window under
+// the pointer: no window manager gives the focus to a window that is shown.
+bool focusFollowsPointer()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    xcb_get_input_focus_reply_t *focus =
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool none = focus && focus->focus <= XCB_INPUT_FOCUS_POINTER_ROOT;
+    std::free(focus);
+    return none;
 }
 
 } // namespace
@@ -47,6 +66,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(u"Tervolde"_s);
     QCoreApplication::setOrganizationDomain(u"tervolde.org"_s);
     QCoreApplication::setApplicationName(u"Brelloc"_s);
+
+    auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    XConnectionWatch connectionWatch(x11 ? x11->connection() : nullptr);
 
     QShortcut quitShortcut(QKeySequence::Quit, &app);
     quitShortcut.setContext(Qt::ApplicationShortcut);
@@ -73,6 +95,8 @@ int main(int argc, char *argv[])
     const auto embed = [&app](QWindow *calendar, const QString &host) {
         auto *embedder = new XEmbedEmbedder(calendar);
         QObject::connect(embedder, &XEmbedEmbedder::hostDestroyed, &app, [host] {
+            // Not when the X server closed GTK's connection, which took the calendar with it.
+            checkGtkConnection();
             std::fprintf(stderr, "%s\n",
                          qPrintable(QCoreApplication::translate(
                                             "main", "brelloc: the window \"%1\" was destroyed "
@@ -150,9 +174,15 @@ int main(int argc, char *argv[])
                      Qt::DirectConnection);
     place();
 
+    // A key under the pointer would reach a calendar's GTK plug, never the toolkit, so that
+    // Ctrl+Q would quit only after a click. Without a window manager the window shown last
+    // gets the keyboard, as a window manager gives it.
+    const bool giveFocus = focusFollowsPointer();
     widgetHost.showNormal();
     rasterHost.showNormal();
     declarativeWindow->showNormal();
+    if (giveFocus)
+        declarativeWindow->requestActivate();
 
     return QApplication::exec();
 }

@@ -39,6 +39,13 @@ xcb_connection_t *connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// The window's X11 id while it has a native window, else 0. Asking a window without one for its
+// id would make it a native window, one that nobody frees when the window is on its way out.
+xcb_window_t nativeId(const QWindow *window)
+{
+    return window && window->handle() ? xcb_window_t(window->winId()) : XCB_NONE;
+}
+
 } // namespace
 
 XEmbedEmbedder::XEmbedEmbedder(QWindow *client)
@@ -84,9 +91,11 @@ QWindow *XEmbedEmbedder::topLevel() const
 
 uint32_t XEmbedEmbedder::embedderWindow() const
 {
+    const xcb_window_t client = nativeId(m_client);
+    if (!client)
+        return 0;
     xcb_connection_t *c = connection();
-    xcb_query_tree_reply_t *tree =
-            xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(m_client->winId())), nullptr);
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, client), nullptr);
     if (!tree)
         return 0;
     const uint32_t parent = tree->parent == tree->root ? 0 : tree->parent;
@@ -136,28 +145,34 @@ void XEmbedEmbedder::takeFocus()
         return;
     // The toolkit treats a window inside a foreign one as embedded and would move only its own
     // idea of the focus, so the X server's focus is moved here; the toolkit follows its event.
+    const xcb_window_t proxy = nativeId(m_proxy);
+    const xcb_window_t top = nativeId(topLevel());
+    if (!proxy || !top)
+        return;
     xcb_connection_t *c = connection();
     // Focus events arrive late: act only while the X server's focus really is on the host's
     // top-level window, or hosts that were active a moment ago would take it back in turn.
     xcb_get_input_focus_reply_t *focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c),
                                                                    nullptr);
-    const bool onTopLevel = focus && focus->focus == xcb_window_t(topLevel()->winId());
+    const bool onTopLevel = focus && focus->focus == top;
     std::free(focus);
     if (!onTopLevel)
         return;
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(m_proxy->winId()),
-                        XCB_CURRENT_TIME);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, proxy, XCB_CURRENT_TIME);
     xcb_flush(c);
 }
 
 void XEmbedEmbedder::sendMessage(uint32_t message, uint32_t detail, uint32_t data1,
                                  uint32_t data2)
 {
+    const xcb_window_t client = nativeId(m_client);
+    if (!client)
+        return;
     xcb_connection_t *c = connection();
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
-    event.window = xcb_window_t(m_client->winId());
+    event.window = client;
     event.type = m_xembedAtom;
     event.data.data32[0] = XCB_CURRENT_TIME;
     event.data.data32[1] = message;
@@ -177,13 +192,16 @@ void XEmbedEmbedder::forwardKey(const QKeyEvent *event)
         m_pressed.insert(keycode);
     else if (!m_pressed.remove(keycode))
         return;
+    const xcb_window_t client = nativeId(m_client);
+    if (!client)
+        return;
     xcb_connection_t *c = connection();
     xcb_key_press_event_t key{};
     key.response_type = event->type() == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
     key.detail = xcb_keycode_t(event->nativeScanCode());
     key.time = xcb_timestamp_t(event->timestamp());
     key.root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    key.event = xcb_window_t(m_client->winId());
+    key.event = client;
     key.child = XCB_NONE;
     key.state = uint16_t(event->nativeModifiers());
     key.same_screen = 1;
@@ -246,7 +264,7 @@ bool XEmbedEmbedder::nativeEventFilter(const QByteArray &eventType, void *messag
         // again once the toolkit has seen the event.
         const auto *f = reinterpret_cast<const xcb_focus_in_event_t *>(event);
         if (m_embedder && f->detail == XCB_NOTIFY_DETAIL_INFERIOR
-            && f->mode == XCB_NOTIFY_MODE_NORMAL && f->event == xcb_window_t(topLevel()->winId()))
+            && f->mode == XCB_NOTIFY_MODE_NORMAL && f->event == nativeId(topLevel()))
             QMetaObject::invokeMethod(this, &XEmbedEmbedder::takeFocus, Qt::QueuedConnection);
         return false;
     }
@@ -254,7 +272,7 @@ bool XEmbedEmbedder::nativeEventFilter(const QByteArray &eventType, void *messag
         // The proxy lives inside the client inside the host: when another client destroys
         // either, the proxy goes with them. Our own windows are destroyed after this object.
         const auto *d = reinterpret_cast<const xcb_destroy_notify_event_t *>(event);
-        if (d->window == xcb_window_t(m_proxy->winId()))
+        if (d->window == nativeId(m_proxy))
             Q_EMIT hostDestroyed();
         return false;
     }

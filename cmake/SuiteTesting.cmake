@@ -7,7 +7,7 @@
 #       [ARGS arg...]               arguments after the executable
 #       [WRAPPER cmd...]            runs before the executable, e.g. dbus-run-session --
 #       [LABELS label...]           x11 (needs a display), xr (needs the XR runtime; runs on a
-#                                   display of its own), slow, ...
+#                                   display and in a network namespace of its own), slow, ...
 #       [ENVIRONMENT VAR=value...]
 #       [RESOURCE_LOCK name...]     tests that hold the same lock never run at once
 #       [OUTPUT_DIRECTORY dir]      where the executable goes (default: the suite's bin/)
@@ -36,8 +36,16 @@ function(suite_add_test program name)
     endif()
     # A test on the XR runtime takes pictures of the compositor's window: it gets a display of
     # its own, so that no other test's window lies over that window.
+    # Inside that, it gets a network namespace of its own with only a loopback device: the
+    # runtime's remote driver listens on a fixed port, which each test's runtime then has to
+    # itself, so XR tests run side by side, also those of two runs on one machine. The display
+    # stays outside, where its number is chosen among all displays; clients reach it through
+    # its socket file. Bubblewrap makes the namespace as root and, through a user namespace, as
+    # anyone else.
     if("xr" IN_LIST arg_LABELS)
-        list(PREPEND arg_WRAPPER "${CMAKE_SOURCE_DIR}/tools/with-xvfb")
+        find_program(SUITE_BWRAP bwrap REQUIRED)
+        list(PREPEND arg_WRAPPER "${CMAKE_SOURCE_DIR}/tools/with-xvfb"
+             ${SUITE_BWRAP} --dev-bind / / --unshare-net --die-with-parent --)
     endif()
     add_test(NAME ${test} COMMAND ${arg_WRAPPER} ${command} ${arg_ARGS})
 

@@ -19,10 +19,12 @@ Window {
     width: 1200
     height: 720
     // Below 646 the legend (70 × px under the table block, whose content needs 40 + 382 × px)
-    // would cover the grid; a window narrower than 646 is tall, which scales that up. A taller
-    // window scales the 400 × px left pane: it has to stay inside the window.
+    // would cover the grid. The width holds the 400 × px left pane and a graph pane of
+    // 600 × px, whose plot (inside 114 × px of margins and the value axis's labels) gives each
+    // of four categories room for its label, "Bronze medals" at 14 × px being the widest, and
+    // for ten bars. A taller window scales all of it by height / width, so width² ≥ 1000 × height.
     minimumHeight: 646
-    minimumWidth: Math.max(646, Math.ceil(Math.sqrt(400 * height)))
+    minimumWidth: Math.max(1000, Math.ceil(Math.sqrt(1000 * height)))
     visible: true
     title: qsTr("Medrith Demo")
 

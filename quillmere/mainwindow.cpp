@@ -13,12 +13,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolButton>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +42,7 @@ MainWindow::MainWindow(Translator &translator, QWidget *parent)
     , m_translator(translator)
 {
     ui->setupUi(this);
+    showNoDocument();
 
     connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::onActionOpenTriggered);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::onActionAboutTriggered);
@@ -130,30 +137,41 @@ void MainWindow::restoreViewerSettings()
         m_viewer->restoreState(state);
 }
 
+QString MainWindow::refusal(const QString &fileName)
+{
+    struct stat info{};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return QString::fromLocal8Bit(strerror(errno));
+    if (S_ISREG(info.st_mode))
+        return {};
+    // Only regular files are read: a named pipe would block the window in the viewer's read,
+    // a device never end.
+    if (S_ISDIR(info.st_mode))
+        return QString::fromLocal8Bit(strerror(EISDIR));
+    if (S_ISFIFO(info.st_mode))
+        return tr("Is a named pipe");
+    if (S_ISSOCK(info.st_mode))
+        return tr("Is a socket");
+    return tr("Is a device");
+}
+
 bool MainWindow::openFile(const QString &fileName)
 {
     auto file = std::make_unique<QFile>(fileName);
-    if (!file->exists()) {
-        statusBar()->showMessage(tr("File %1 could not be opened")
-                                         .arg(QDir::toNativeSeparators(fileName)));
+    if (const QString reason = refusal(fileName); !reason.isEmpty()) {
+        showFailure(tr("File %1 could not be opened: %2")
+                            .arg(QDir::toNativeSeparators(fileName), reason));
         return false;
     }
 
     const QFileInfo info(*file);
-    // A named pipe would block the window in the viewer's read, a device never end.
-    if (!info.isFile()) {
-        statusBar()->showMessage(tr("File %1 is not a regular file and can't be opened.")
-                                         .arg(QDir::toNativeSeparators(fileName)));
-        return false;
-    }
     m_currentDir = info.dir();
     m_recentFiles->addFile(info.absoluteFilePath());
 
     resetViewer();
     m_viewer = m_factory->viewer(file.get());
     if (!m_viewer) {
-        statusBar()->showMessage(tr("File %1 can't be opened.")
-                                         .arg(QDir::toNativeSeparators(fileName)));
+        showFailure(tr("File %1 can't be opened.").arg(QDir::toNativeSeparators(fileName)));
         return false;
     }
     file.release(); // the viewer owns it now
@@ -186,6 +204,41 @@ void MainWindow::showViewer()
                          ui->tabWidget);
     restoreViewerSettings();
     ui->scrollArea->setWidget(m_viewer->widget());
+}
+
+void MainWindow::showFailure(const QString &message)
+{
+    statusBar()->showMessage(message);
+    // A document on show stays; an empty pane, or a viewer's own failure, gives way to the
+    // reason.
+    if (m_viewer && m_viewer->hasContent())
+        return;
+    resetViewer();
+    m_viewer = nullptr;
+    auto *label = new QLabel(message);
+    label->setObjectName(u"openFailure"_s);
+    label->setProperty("message", message);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMargin(8);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette palette = label->palette();
+    QColor color = palette.color(QPalette::Text);
+    color.setAlphaF(0.6);
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setBackgroundRole(QPalette::Base); // as a document's pane
+    label->setAutoFillBackground(true);
+    ui->scrollArea->setWidget(label); // the scroll area discards the widget it showed
+    showNoDocument();
+}
+
+void MainWindow::showNoDocument()
+{
+    // Without a document there is nowhere to go and nothing for the side tabs.
+    ui->actionBack->setEnabled(false);
+    ui->actionForward->setEnabled(false);
+    ui->tabWidget->setVisible(false);
 }
 
 void MainWindow::onActionOpenTriggered()

@@ -50,6 +50,9 @@ private:
     void resetViewer() const;
     void restoreViewerSettings();
     void showViewer();
+    void showFailure(const QString &message);
+    void showNoDocument();
+    static QString refusal(const QString &fileName);
 
     QDir m_currentDir;
     Vantrel *m_viewer = nullptr;

@@ -11,8 +11,8 @@
 // an X display. The service gets a runtime folder of its own and is stopped on destruction,
 // also when the test fails; it also ends with the test process if that dies.
 //
-// The remote driver's port is fixed: tests that use this take the CTest RESOURCE_LOCK
-// xr-remote, so that only one service runs at a time.
+// The remote driver's port is fixed: a test that uses this runs in a network namespace of its
+// own (the test label xr), where one service at a time has the port.
 class XrRuntime
 {
 public:

@@ -11,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -143,6 +144,22 @@ bool focusInside(const QString &display, uint32_t window)
     return inside;
 }
 
+// The first child window of window: for a raster host, its calendar's GTK plug.
+uint32_t firstChild(const QString &display, uint32_t window)
+{
+    const QByteArray name = display.toLocal8Bit();
+    xcb_connection_t *c = xcb_connect(name.constData(), nullptr);
+    uint32_t child = XCB_NONE;
+    if (!xcb_connection_has_error(c)) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (tree && xcb_query_tree_children_length(tree) > 0)
+            child = xcb_query_tree_children(tree)[0];
+        std::free(tree);
+    }
+    xcb_disconnect(c);
+    return child;
+}
+
 // The centre of the calendar's selected day: its blue highlight.
 QPointF selectedDay(const QImage &image)
 {
@@ -220,8 +237,9 @@ QImage screenshot(const VirtualScreen &screen, const QString &name)
     return QImage(path);
 }
 
-// How the keyboard reaches a host before a key is pressed.
-enum class Pointer { OnMargin, OverCalendar, CalendarClicked };
+// How the keyboard reaches a host before a key is pressed: given to the host, by a click on
+// its calendar, or not at all (the pointer only rests on the host).
+enum class Pointer { OnMargin, OverCalendar, CalendarClicked, RestingOnMargin, RestingOverCalendar };
 
 } // namespace
 
@@ -232,6 +250,7 @@ class TestBrelloc : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void placesWindowsSideBySide_data();
     void placesWindowsSideBySide();
     void drawsThreeCalendars_data();
@@ -244,11 +263,19 @@ private slots:
     void quitsOnCtrlQ();
     void endsWhenHostDestroyed_data();
     void endsWhenHostDestroyed();
+    void endsWhenClientKilled_data();
+    void endsWhenClientKilled();
     void placesAgainWhenScreenChanges_data();
     void placesAgainWhenScreenChanges();
     void endsWithoutDisplay_data();
     void endsWithoutDisplay();
 };
+
+void TestBrelloc::init()
+{
+    // Any warning fails the test; the expected ones are ignored where they arise.
+    QTest::failOnWarning();
+}
 
 // Placement checks on the running program; `available` is the screen's available area.
 static void verifyPlacement(const Brelloc &program, const QRect &available)
@@ -497,7 +524,9 @@ void TestBrelloc::quitsOnCtrlQ_data()
     const QList<std::pair<const char *, Pointer>> pointers = {
             {"pointer on margin", Pointer::OnMargin},
             {"pointer over calendar", Pointer::OverCalendar},
-            {"calendar focused", Pointer::CalendarClicked}};
+            {"calendar focused", Pointer::CalendarClicked},
+            {"pointer resting on margin", Pointer::RestingOnMargin},
+            {"pointer resting over calendar", Pointer::RestingOverCalendar}};
     for (const bool manager : {false, true}) {
         for (const QString &title : titles) {
             for (const auto &[name, pointer] : pointers) {
@@ -529,17 +558,27 @@ void TestBrelloc::quitsOnCtrlQ()
     const QString id = program.windowId(title);
     const QRect geometry = program.geometry(title);
 
-    const QPoint target = pointer == Pointer::OnMargin ? QPoint(5, 5) : geometry.center() - geometry.topLeft();
+    const bool onMargin = pointer == Pointer::OnMargin || pointer == Pointer::RestingOnMargin;
+    const QPoint target = onMargin ? QPoint(5, 5) : geometry.center() - geometry.topLeft();
     if (pointer == Pointer::CalendarClicked) {
         QVERIFY(program.xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(target.x()),
                                  QString::number(target.y()), u"click"_s, u"1"_s}));
-    } else {
+    } else if (pointer == Pointer::OnMargin || pointer == Pointer::OverCalendar) {
         // Not --sync: the host hands the focus on to its proxy at once.
         QVERIFY(program.xdotool({windowManager ? u"windowactivate"_s : u"windowfocus"_s, id}));
+    }
+    if (pointer != Pointer::CalendarClicked) {
         QVERIFY(program.xdotool({u"mousemove"_s, u"--window"_s, id,
                                  QString::number(target.x()), QString::number(target.y())}));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(focusInside(screen.display(), host), 10000);
+    if (pointer == Pointer::RestingOnMargin || pointer == Pointer::RestingOverCalendar) {
+        // Whichever host has the keyboard, it is one of the program's.
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(titles.begin(), titles.end(), [&](const QString &t) {
+                                     return focusInside(screen.display(), program.window(t));
+                                 }), 10000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(focusInside(screen.display(), host), 10000);
+    }
     QVERIFY(program.xdotool({u"key"_s, u"ctrl+q"_s}));
 
     QProcess &process = program.process();
@@ -593,6 +632,49 @@ void TestBrelloc::endsWhenHostDestroyed()
     QVERIFY2(errors.contains("was destroyed by another program"), errors.constData());
     QVERIFY2(!errors.contains("X Window System error") && !errors.contains("CRITICAL"),
              errors.constData());
+}
+
+void TestBrelloc::endsWhenClientKilled_data()
+{
+    QTest::addColumn<bool>("calendar");
+    QTest::addColumn<bool>("windowManager");
+    for (const bool manager : {false, true}) {
+        const char *suffix = manager ? ", window manager" : "";
+        // The host's client is the toolkit's connection, the calendar's GTK's.
+        QTest::addRow("host killed%s", suffix) << false << manager;
+        QTest::addRow("calendar killed%s", suffix) << true << manager;
+    }
+}
+
+// A client killed from outside (xkill) loses its connection to the X server: the program ends
+// with code 1 and one line of its own, whichever connection it was.
+void TestBrelloc::endsWhenClientKilled()
+{
+    QFETCH(bool, calendar);
+    QFETCH(bool, windowManager);
+
+    VirtualScreen screen(QSize(1280, 720));
+    QVERIFY(screen.isRunning());
+    std::unique_ptr<WindowManager> manager;
+    if (windowManager) {
+        manager = std::make_unique<WindowManager>(screen.display());
+        QVERIFY(manager->isRunning());
+    }
+    Brelloc program(screen);
+    QVERIFY(program.waitForWindows());
+    QVERIFY(program.waitForCalendars());
+
+    const X11Windows::Window host = program.window(titles[0]);
+    const X11Windows::Window window = calendar ? firstChild(screen.display(), host) : host;
+    QVERIFY(window != XCB_NONE);
+    QVERIFY(program.xdotool({u"windowkill"_s, QString::number(window)}));
+
+    QProcess &process = program.process();
+    QVERIFY(process.waitForFinished(10000));
+    const QByteArray errors = process.readAllStandardError();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1,
+             errors.constData());
+    QCOMPARE(errors, "brelloc: the connection to the X server was closed.\n");
 }
 
 void TestBrelloc::placesAgainWhenScreenChanges_data()

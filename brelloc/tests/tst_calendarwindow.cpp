@@ -16,6 +16,7 @@ class TestCalendarWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
     void initTestCase();
     void createsWrappedCalendars();
     void plugSurvivesCloseRequest();
@@ -23,10 +24,13 @@ private Q_SLOTS:
 
 private:
     static GtkWidget *plugOf(const QWindow *window);
-
-    std::array<std::unique_ptr<QWindow>, 3> windows;
-    std::array<GtkWidget *, 3> plugs{};
 };
+
+void TestCalendarWindow::init()
+{
+    // Any warning fails the test; the expected ones are ignored where they arise.
+    QTest::failOnWarning();
+}
 
 GtkWidget *TestCalendarWindow::plugOf(const QWindow *window)
 {
@@ -46,11 +50,14 @@ void TestCalendarWindow::initTestCase()
 
 void TestCalendarWindow::createsWrappedCalendars()
 {
+    std::array<std::unique_ptr<QWindow>, 3> windows;
+    std::array<GtkWidget *, 3> plugs{};
+    const qsizetype before = cleanupFunctions.size();
     for (qsizetype i = 0; i < qsizetype(windows.size()); ++i) {
         windows[i].reset(createCalendarWindow());
         QVERIFY(windows[i]);
         QCOMPARE(qgetenv("GDK_BACKEND"), "x11");
-        QCOMPARE(cleanupFunctions.size(), i + 1);
+        QCOMPARE(cleanupFunctions.size(), before + i + 1);
 
         const QWindow *window = windows[i].get();
         QVERIFY(!window->parent());
@@ -76,8 +83,10 @@ void TestCalendarWindow::createsWrappedCalendars()
 
 void TestCalendarWindow::plugSurvivesCloseRequest()
 {
-    QVERIFY(plugs[0]);
-    GtkWidget *plug = plugs[0];
+    const std::unique_ptr<QWindow> window(createCalendarWindow());
+    QVERIFY(window);
+    GtkWidget *plug = plugOf(window.get());
+    QVERIFY(GTK_IS_PLUG(plug));
     gpointer weak = plug;
     g_object_add_weak_pointer(G_OBJECT(plug), &weak);
 
@@ -95,7 +104,15 @@ void TestCalendarWindow::plugSurvivesCloseRequest()
 
 void TestCalendarWindow::cleanupDestroysPlugsInOrder()
 {
-    QVERIFY(plugs[2]);
+    std::array<std::unique_ptr<QWindow>, 3> windows;
+    std::array<GtkWidget *, 3> plugs{};
+    const qsizetype before = cleanupFunctions.size();
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        windows[i].reset(createCalendarWindow());
+        QVERIFY(windows[i]);
+        plugs[i] = plugOf(windows[i].get());
+        QVERIFY(GTK_IS_PLUG(plugs[i]));
+    }
     QList<int> destroyed;
     struct Record
     {
@@ -118,9 +135,10 @@ void TestCalendarWindow::cleanupDestroysPlugsInOrder()
         window.reset();
     QVERIFY(destroyed.isEmpty());
 
+    // Entries of plugs already gone (of other test functions) do nothing.
     runCleanupFunctions();
     QCOMPARE(destroyed, QList<int>({0, 1, 2}));
-    QCOMPARE(cleanupFunctions.size(), 3);
+    QCOMPARE(cleanupFunctions.size(), before + 3);
 }
 
 QTEST_MAIN(TestCalendarWindow)

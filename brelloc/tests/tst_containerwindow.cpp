@@ -50,6 +50,8 @@ private:
 
 void TestContainerWindow::init()
 {
+    // Any warning fails the test; the expected ones are ignored where they arise.
+    QTest::failOnWarning();
     container = std::make_unique<ContainerWindow>();
     child = new QWindow;
     child->setMinimumSize(QSize(230, 200));

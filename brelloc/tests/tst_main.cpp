@@ -30,6 +30,8 @@ private:
 
 void TestMain::init()
 {
+    // Any warning fails the test; the expected ones are ignored where they arise.
+    QTest::failOnWarning();
     embedded = new QWindow;
     embedded->setMinimumSize(QSize(230, 200));
     engine = std::make_unique<QQmlApplicationEngine>();

@@ -9,9 +9,16 @@ class TestWindowPlacement : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void placement_data();
     void placement();
 };
+
+void TestWindowPlacement::init()
+{
+    // Any warning fails the test; the expected ones are ignored where they arise.
+    QTest::failOnWarning();
+}
 
 void TestWindowPlacement::placement_data()
 {

@@ -177,6 +177,8 @@ private:
 
 void TestXEmbedEmbedder::init()
 {
+    // Any warning fails the test; the expected ones are ignored where they arise.
+    QTest::failOnWarning();
     client = std::make_unique<Client>();
     host = std::make_unique<Host>();
     host->setTitle(u"host"_s);

@@ -5,8 +5,8 @@
 // startup:   time from process start to the first rendered frame of appmedrith and of a bare
 //            window with the same toolkit modules and one line of text, started the same way;
 //            medians and their ratio.
-// read:      readCsv of a generated file of 100,000 records, each in a fresh process: time and
-//            peak resident memory.
+// read:      readCsv of generated files of 100,000 and of a million records, each in a fresh
+//            process: time and peak resident memory, and the million's against the 100,000's.
 // selection: time from a selection change to the frame that shows the new bars, against the
 //            same graph with the toolkit's own bars; medians and their ratio.
 // Without a mode, all three run.
@@ -96,15 +96,23 @@ int readOnce(const QString &file)
     return 0;
 }
 
-int read(int runs)
+struct ReadFigures
+{
+    double ms = -1;
+    double mib = -1;
+};
+
+// readCsv of a generated file of records, each run in a fresh process: median time and peak
+// memory growth.
+ReadFigures readRecords(int records, int runs)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("records.csv");
     QFile csv(file);
     if (!csv.open(QIODevice::WriteOnly))
-        return 1;
+        return {};
     csv.write("Team,Gold,Silver,Bronze,Total\n");
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < records; ++i) {
         const int g = i % 7, s = i % 5, b = i % 3;
         csv.write(QStringLiteral("Team %1,%2,%3,%4,%5\n").arg(i).arg(g).arg(s).arg(b).arg(g + s + b).toUtf8());
     }
@@ -114,17 +122,31 @@ int read(int runs)
     for (int i = 0; i < runs; ++i) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), { "read-once", file });
-        child.waitForFinished();
+        child.waitForFinished(-1);
         const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-        if (fields.size() != 4 || fields.at(3).toInt() != 100001) {
-            out << "read: the child failed\n";
-            return 1;
+        if (fields.size() != 4 || fields.at(3).toInt() != records + 1) {
+            out << "read: the child failed for " << records << " records\n";
+            return {};
         }
         times.add(fields.at(0).toDouble());
         memory.add((fields.at(2).toDouble() - fields.at(1).toDouble()) / 1024);
     }
-    out << "readCsv of 100,000 records (" << csv.size() / 1024 << " KiB), median of " << runs << " runs: "
-        << times.median() << " ms, peak memory growth " << memory.median() << " MiB\n";
+    out << "readCsv of " << records << " records (" << csv.size() / 1024 << " KiB), median of "
+        << runs << " runs: " << times.median() << " ms, peak memory growth " << memory.median()
+        << " MiB\n";
+    return { times.median(), memory.median() };
+}
+
+// 100,000 records, and a million against them: ten times the records should take about ten
+// times the time and memory.
+int read(int runs)
+{
+    const ReadFigures base = readRecords(100000, runs);
+    const ReadFigures large = readRecords(1000000, std::max(1, runs / 3));
+    if (base.ms < 0 || large.ms < 0)
+        return 1;
+    out << "a million records against 100,000: " << large.ms / base.ms << " times the time, "
+        << large.mib / base.mib << " times the memory (10 when linear)\n";
     return 0;
 }
 

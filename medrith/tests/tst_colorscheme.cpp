@@ -18,10 +18,17 @@ class TestColorScheme : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void initTestCase();
     void windowStartsInTheDesktopsScheme_data();
     void windowStartsInTheDesktopsScheme();
 };
+
+void TestColorScheme::init()
+{
+    // Any warning fails the test; the expected ones are ignored where they arise.
+    QTest::failOnWarning();
+}
 
 namespace {
 

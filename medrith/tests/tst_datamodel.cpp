@@ -51,9 +51,8 @@ private:
 
 void TestDataModel::init()
 {
-    // Garbage may parse into anything; those rows only have to end.
-    if (qstrcmp(QTest::currentDataTag(), "binary garbage") != 0)
-        QTest::failOnWarning(QRegularExpression(".*"));
+    // Any warning fails the test; the expected ones are ignored where they arise.
+    QTest::failOnWarning();
 }
 
 QUrl TestDataModel::write(const QByteArray &content)
@@ -342,16 +341,19 @@ void TestDataModel::badInput_data()
     QByteArray garbage(64 * 1024, '\0');
     for (qsizetype i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 2654435761u) >> 13);
-    QTest::newRow("binary garbage") << garbage << -1 << -1 << QString();
+    // Splits into short lines, which no header of five names matches.
+    QTest::newRow("binary garbage") << garbage << -1 << -1
+                                    << "%1: fewer than 5 columns, 256 records skipped";
 
     const QByteArray longName(8 * 1024 * 1024, 'x');
     QTest::newRow("very long field")
             << QByteArray("Team,Gold,Silver,Bronze,Total\n" + longName + ",1,2,3,6\n") << 2 << 5 << QString();
 
+    // Every record of a larger file; the time a million take is the benchmark's.
     QByteArray many("Team,Gold,Silver,Bronze,Total\n");
-    for (int i = 0; i < 1000000; ++i)
+    for (int i = 0; i < 10000; ++i)
         many += "T" + QByteArray::number(i) + ",1,2,3,6\n";
-    QTest::newRow("a million records") << many << 1000001 << 5 << QString();
+    QTest::newRow("ten thousand records") << many << 10001 << 5 << QString();
 }
 
 void TestDataModel::badInput()

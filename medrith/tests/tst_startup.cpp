@@ -10,9 +10,16 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void closingTheWindowExitsWithZero();
     void brokenWindowDocumentExitsWithMinusOne();
 };
+
+void TestStartup::init()
+{
+    // Any warning fails the test; the expected ones are ignored where they arise.
+    QTest::failOnWarning();
+}
 
 void TestStartup::closingTheWindowExitsWithZero()
 {
@@ -20,7 +27,6 @@ void TestStartup::closingTheWindowExitsWithZero()
     QVERIFY2(windows.isConnected(), "needs an X display");
 
     QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(APPMEDRITH, {});
     QVERIFY(program.waitForStarted());
 
@@ -32,6 +38,8 @@ void TestStartup::closingTheWindowExitsWithZero()
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    // The program's warnings, such as a binding's, are faults too.
+    QCOMPARE(program.readAllStandardError(), QByteArray());
 }
 
 void TestStartup::brokenWindowDocumentExitsWithMinusOne()

@@ -186,6 +186,21 @@ QList<QQuickItem *> textItems(QQuickItem *item, const QString &text)
     return found;
 }
 
+// Scene rectangle of the text that a text item draws, placed by its alignment.
+QRectF paintedRect(const QQuickItem *text)
+{
+    const QSizeF size(text->property("contentWidth").toReal(), text->property("contentHeight").toReal());
+    const int horizontal = text->property("horizontalAlignment").toInt();
+    const int vertical = text->property("verticalAlignment").toInt();
+    const qreal x = horizontal & Qt::AlignRight ? text->width() - size.width()
+            : horizontal & Qt::AlignHCenter    ? (text->width() - size.width()) / 2
+                                               : 0;
+    const qreal y = vertical & Qt::AlignBottom ? text->height() - size.height()
+            : vertical & Qt::AlignVCenter     ? (text->height() - size.height()) / 2
+                                              : 0;
+    return text->mapRectToScene(QRectF(QPointF(x, y), size));
+}
+
 // The bar delegates under item, in tree order.
 QList<QQuickItem *> barItems(QQuickItem *item)
 {
@@ -296,6 +311,8 @@ private slots:
     void shadowIsRenderedAgainForANewSceneGraph();
     void minimumSizeKeepsTheLayout_data();
     void minimumSizeKeepsTheLayout();
+    void minimumSizeKeepsTheGraphReadable_data();
+    void minimumSizeKeepsTheGraphReadable();
 
     void legendChipsFollowTheSeries();
     void legendScrollsOnlyVertically();
@@ -350,8 +367,9 @@ void TestViews::scaleFollowsTheWindowShape_data()
     QTest::newRow("start size") << QSize(1200, 720) << 1.0;
     QTest::newRow("square") << QSize(800, 800) << 1.0;
     QTest::newRow("wide") << QSize(1600, 400) << 1.0;
-    QTest::newRow("tall") << QSize(720, 1200) << 1200.0 / 720.0;
-    QTest::newRow("twice as tall") << QSize(800, 1600) << 2.0;
+    // Tall shapes the window allows: a width of at least the root of 1000 × height.
+    QTest::newRow("tall") << QSize(1800, 3240) << 1.8;
+    QTest::newRow("twice as tall") << QSize(2000, 4000) << 2.0;
 }
 
 void TestViews::scaleFollowsTheWindowShape()
@@ -370,15 +388,15 @@ void TestViews::tallWindowScalesTheLayout()
 {
     MainWindow main;
     QVERIFY(main.isReady());
-    main.window->resize(720, 1200);
-    const qreal px = 1200.0 / 720.0;
+    main.window->resize(1800, 3240);
+    const qreal px = 1.8;
     QTRY_COMPARE(main.eval("Units.px").toReal(), px);
 
     QCOMPARE(main.sceneRect("dataView").width(), 400 * px);
     const QRectF table = main.sceneRect("customTableView");
     QCOMPARE(table.top(), 40.0); // the one unscaled margin
     QCOMPARE(table.left(), 24 * px);
-    QCOMPARE(table.bottom(), 1200 - 294 * px);
+    QCOMPARE(table.bottom(), 3240 - 294 * px);
     const QRectF legend = main.sceneRect("legendItem");
     QCOMPARE(legend.top(), table.bottom() + 70 * px);
     QCOMPARE(legend.left(), 24 * px);
@@ -535,7 +553,7 @@ void TestViews::fontsAreInterAtNormalWeight_data()
     QTest::addColumn<qreal>("px");
     QTest::newRow("start size") << QSize(1200, 720) << 1.0;
     // Weights of 600 and 700 times px pass the largest font weight there.
-    QTest::newRow("tall") << QSize(720, 1200) << 1200.0 / 720.0;
+    QTest::newRow("tall") << QSize(1800, 3240) << 1.8;
 }
 
 void TestViews::fontsAreInterAtNormalWeight()
@@ -1167,7 +1185,7 @@ void TestViews::minimumSizeKeepsTheLayout()
     QCOMPARE(main.window->minimumHeight(), 646);
     main.window->resize(main.window->width(), height);
     QTRY_COMPARE(main.window->height(), height);
-    const int width = std::max(646, int(std::ceil(std::sqrt(400.0 * height))));
+    const int width = std::max(1000, int(std::ceil(std::sqrt(1000.0 * height))));
     QTRY_COMPARE(main.window->minimumWidth(), width);
     main.window->resize(width, height);
     QTRY_COMPARE(main.window->size(), QSize(width, height));
@@ -1179,6 +1197,82 @@ void TestViews::minimumSizeKeepsTheLayout()
              qPrintable(QStringLiteral("legend at %1, grid to %2").arg(main.sceneRect("legendItem").top()).arg(grid.bottom())));
     QVERIFY(main.sceneRect("dataView").right() <= width);
     QVERIFY(main.sceneRect("graphView").width() >= 0);
+}
+
+void TestViews::minimumSizeKeepsTheGraphReadable_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("smallest") << 646;
+    QTest::newRow("very tall") << 1600;
+}
+
+// At the smallest window a block of ten rows and all four columns stays readable: every bar is
+// drawn in its colour, and no two labels of the axes overlap.
+void TestViews::minimumSizeKeepsTheGraphReadable()
+{
+    QFETCH(int, height);
+    MainWindow main;
+    QVERIFY(main.isReady());
+    main.window->resize(main.window->width(), height);
+    QTRY_COMPARE(main.window->height(), height);
+    const QSize smallest(std::max(1000, int(std::ceil(std::sqrt(1000.0 * height)))), height);
+    QTRY_COMPARE(main.window->minimumWidth(), smallest.width());
+    main.window->resize(smallest);
+    QTRY_COMPARE(main.window->size(), smallest);
+
+    main.select(1, 1, 10, 4);
+    QTRY_COMPARE(main.series()->count(), 10);
+    auto *chart = main.object<QQuickItem>("graphsItem.chartView");
+    QTRY_COMPARE(barItems(chart).size(), 40);
+    QVERIFY(waitForFrames(main.window, 2));
+    const QImage image = main.window->grabWindow();
+    QVERIFY(saveScreenshot(image, QStringLiteral("medrith-minimum-size-%1").arg(QTest::currentDataTag())));
+
+    const qreal px = main.eval("Units.px").toReal();
+    const QRectF pane = main.sceneRect("graphView");
+    QCOMPARE(pane.right(), qreal(smallest.width()));
+    // 600 × px beside the 400 × px of the table pane.
+    QCOMPARE_GE(pane.width(), 600 * px - 0.5);
+    // The plot inside the margins holds four categories of ten bars.
+    const qreal plotWidth = pane.width() - (71 + 43) * px;
+    QVERIFY2(plotWidth >= 4 * 10 * 4 * px, qPrintable(QStringLiteral("plot %1 wide").arg(plotWidth)));
+
+    // Each bar at least 3 px wide and in its colour at 0.9: darkened at most by its neighbours'
+    // shadows, which lie over it, never grey.
+    const QColor background("#FCFCFC");
+    for (QQuickItem *bar : barItems(chart)) {
+        if (bar->height() < 24 * px)
+            continue; // too short to show its colour clear of the rounded top
+        const QColor color = bar->property("barColor").value<QColor>();
+        const QColor seen = image.pixelColor(bar->mapToScene(QPointF(bar->width() / 2, 22 * px)).toPoint());
+        const auto near = [](int seen, int bar, int under) {
+            return seen >= qRound(0.45 * bar) - 3 && seen <= qRound(0.9 * bar + 0.1 * under) + 3;
+        };
+        QVERIFY2(bar->width() >= 3 * px && near(seen.red(), color.red(), background.red())
+                         && near(seen.green(), color.green(), background.green())
+                         && near(seen.blue(), color.blue(), background.blue()),
+                 qPrintable(QStringLiteral("bar %1 wide in %2 drawn as %3").arg(bar->width()).arg(color.name(), seen.name())));
+    }
+
+    // The category labels and the value axis's labels, apart from one another and inside the pane.
+    QList<QRectF> labels;
+    for (const QString &category : main.categoryAxis()->categories()) {
+        const QList<QQuickItem *> texts = textItems(chart, category);
+        QCOMPARE(texts.size(), 1);
+        labels << paintedRect(texts.constFirst());
+    }
+    for (int value = 0; value <= 35; value += 5) {
+        for (QQuickItem *text : textItems(chart, QString::number(value)))
+            labels << paintedRect(text);
+    }
+    QCOMPARE_GE(labels.size(), 4 + 8);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        QVERIFY2(pane.contains(labels.at(i)), qPrintable(QStringLiteral("label %1 outside the pane").arg(i)));
+        // Apart by at least 8 × px, so that they do not read as one.
+        const QRectF spaced = labels.at(i).adjusted(-8 * px, 0, 8 * px, 0);
+        for (qsizetype j = i + 1; j < labels.size(); ++j)
+            QVERIFY2(!spaced.intersects(labels.at(j)), qPrintable(QStringLiteral("labels %1 and %2 overlap").arg(i).arg(j)));
+    }
 }
 
 void TestViews::legendChipsFollowTheSeries()

@@ -7,6 +7,11 @@
 //   quillmere-bench [--runs N] [--before BIN_DIR] [--large]
 //
 // --large adds a 1 GB text file (for the current build only).
+//
+// Then another program's paste of a whole text that the window has copied (Ctrl+A, Ctrl+C):
+// the longest time the window's event loop does not answer while the text is handed over, the
+// paste's time, and the peak memory against the same run without a paste; for 50 MB, and with
+// --large for 1 GB.
 #include <samples.h>
 
 #include <QCommandLineParser>
@@ -23,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -117,6 +123,106 @@ Summary measure(const QString &program, const QStringList &arguments, int runs)
         }
     }
     return summary;
+}
+
+struct PasteRun
+{
+    double stallMs = 0;
+    double pasteMs = 0;
+    double peakMb = 0;
+    qint64 bytes = 0;
+};
+
+bool readUntil(int fd, std::string &output, const char *mark)
+{
+    char buffer[4096];
+    while (output.find(mark) == std::string::npos) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        output.append(buffer, size_t(n));
+    }
+    return true;
+}
+
+// Starts a program with the given standard input (when not -1) and output. The pipes are made
+// close-on-exec, so that a child holds only its own ends.
+pid_t spawn(const std::vector<std::string> &command, int in, int out)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (in >= 0)
+        posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    std::vector<std::string> args = command;
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// Another program's paste: prints "PASTED <bytes> <ms> ...".
+bool paste(const QString &reader, PasteRun &run)
+{
+    int fromReader[2];
+    if (pipe2(fromReader, O_CLOEXEC) != 0)
+        return false;
+    const pid_t pid = spawn({reader.toStdString()}, -1, fromReader[1]);
+    close(fromReader[1]);
+    std::string output;
+    const bool answered = pid > 0 && readUntil(fromReader[0], output, "\n");
+    close(fromReader[0]);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    const auto mark = output.find("PASTED ");
+    if (!answered || mark == std::string::npos)
+        return false;
+    size_t end = 0;
+    run.bytes = std::stoll(output.substr(mark + 7), &end);
+    run.pasteMs = std::stod(output.substr(mark + 7 + end));
+    return true;
+}
+
+// The shell opens the file and copies all of it; the reader, when given, then pastes it.
+std::optional<PasteRun> pasteOnce(const QString &shell, const QString &file, const QString &reader)
+{
+    int toShell[2];
+    int fromShell[2];
+    if (pipe2(toShell, O_CLOEXEC) != 0)
+        return std::nullopt;
+    if (pipe2(fromShell, O_CLOEXEC) != 0) {
+        close(toShell[0]);
+        close(toShell[1]);
+        return std::nullopt;
+    }
+    qputenv("QUILLMERE_BENCH_COPY", "1");
+    const pid_t pid = spawn({shell.toStdString(), file.toStdString()}, toShell[0], fromShell[1]);
+    qunsetenv("QUILLMERE_BENCH_COPY");
+    close(toShell[0]);
+    close(fromShell[1]);
+    PasteRun run;
+    std::string output;
+    bool ok = pid > 0 && readUntil(fromShell[0], output, "COPIED");
+    if (ok && !reader.isEmpty())
+        ok = paste(reader, run);
+    close(toShell[1]); // the shell quits when its input ends
+    if (pid > 0)
+        readUntil(fromShell[0], output, "STALL ");
+    close(fromShell[0]);
+    int status = 0;
+    rusage usage{};
+    if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid || !ok)
+        return std::nullopt;
+    const auto stall = output.find("STALL ");
+    if (stall == std::string::npos)
+        return std::nullopt;
+    run.stallMs = std::stod(output.substr(stall + 6));
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    return run;
 }
 
 bool writeFile(const QString &path, qint64 bytes, const QByteArray &head, const QByteArray &unit,
@@ -242,5 +348,62 @@ int main(int argc, char *argv[])
     }
     std::printf("\nrp: median repaint in ms after scrolling one page; x file: peak memory above "
                 "the window without a file, over the file's size.\n");
+
+    // Another program's paste of the whole text, against the same run without the paste.
+    const QString reader = bin.filePath(u"quillmere-bench-paste"_s);
+    struct PasteInput
+    {
+        const char *label;
+        qint64 bytes;
+    };
+    QList<PasteInput> pastes{{"paste of 50 MB", 50 * MB}};
+    if (parser.isSet(u"large"_s))
+        pastes.append({"paste of 1 GB", 1024 * MB});
+    std::printf("\nAnother program pastes the whole text after Ctrl+A, Ctrl+C (median of %d "
+                "runs)\n\n",
+                runs);
+    std::printf("| %-16s | %8s | %9s | %9s | %9s | %9s | %9s | %9s |\n", "input", "stall ms",
+                "no-paste", "paste ms", "peak MB", "no-paste", "extra MB", "x text");
+    std::printf("|%s|\n", std::string(100, '-').c_str());
+    Samples firstStall;
+    for (const PasteInput &input : std::as_const(pastes)) {
+        const QString path = work.filePath(u"paste.txt"_s);
+        if (!writeFile(path, input.bytes, {}, inputs.constFirst().unit, {}))
+            return 1;
+        const double textMb = double(QFileInfo(path).size()) / MB;
+        Samples stall, pasteMs, peak, quiet, quietStall;
+        bool whole = true;
+        for (int i = 0; i < runs; ++i) {
+            if (const auto run = pasteOnce(shell, path, reader)) {
+                stall.add(run->stallMs);
+                pasteMs.add(run->pasteMs);
+                peak.add(run->peakMb);
+                whole = whole && run->bytes == QFileInfo(path).size();
+            }
+            if (const auto run = pasteOnce(shell, path, QString())) {
+                quiet.add(run->peakMb);
+                quietStall.add(run->stallMs);
+            }
+        }
+        QFile::remove(path);
+        if (!stall.count() || !quiet.count()) {
+            std::printf("| %-16s | failed |\n", input.label);
+            continue;
+        }
+        const double extra = peak.median() - quiet.median();
+        std::printf("| %-16s | %8.0f | %9.0f | %9.0f | %9.0f | %9.0f | %9.0f | %9.2f |%s\n",
+                    input.label, stall.median(), quietStall.median(), pasteMs.median(),
+                    peak.median(), quiet.median(), extra, extra / textMb,
+                    whole ? "" : " (paste incomplete)");
+        std::fflush(stdout);
+        if (!firstStall.count())
+            firstStall = stall;
+        else
+            std::printf("\nlongest stall of the 1 GB paste: %.1f x that of the 50 MB paste\n",
+                        stall.median() / qMax(1.0, firstStall.median()));
+    }
+    std::printf("\nstall: the longest time the window's event loop did not answer from the copy "
+                "until the paste had ended; no-paste: the same run without the paste; x text: "
+                "extra memory over the text's size.\n");
     return 0;
 }

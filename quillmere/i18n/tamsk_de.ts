@@ -183,10 +183,6 @@
         <translation>Verfügbare Viewer: %1</translation>
     </message>
     <message>
-        <source>File %1 could not be opened</source>
-        <translation>Datei %1 konnte nicht geöffnet werden</translation>
-    </message>
-    <message>
         <source>File %1 can&apos;t be opened.</source>
         <translation>Datei %1 kann nicht geöffnet werden.</translation>
     </message>
@@ -224,8 +220,20 @@ Unterstützte MIME-Typen:
 %2</translation>
     </message>
     <message>
-        <source>File %1 is not a regular file and can&apos;t be opened.</source>
-        <translation>Datei %1 ist keine reguläre Datei und kann nicht geöffnet werden.</translation>
+        <source>Is a named pipe</source>
+        <translation>Ist eine benannte Pipe</translation>
+    </message>
+    <message>
+        <source>Is a socket</source>
+        <translation>Ist ein Socket</translation>
+    </message>
+    <message>
+        <source>Is a device</source>
+        <translation>Ist ein Gerät</translation>
+    </message>
+    <message>
+        <source>File %1 could not be opened: %2</source>
+        <translation>Datei %1 konnte nicht geöffnet werden: %2</translation>
     </message>
 </context>
 <context>
@@ -329,6 +337,14 @@ Unterstützte MIME-Typen:
     <message>
         <source>Printing not supported!</source>
         <translation>Drucken wird nicht unterstützt!</translation>
+    </message>
+    <message>
+        <source>Page %1 lies outside the document&apos;s pages 1 to %2; nothing was printed.</source>
+        <translation>Seite %1 liegt außerhalb der Seiten 1 bis %2 des Dokuments; es wurde nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>Pages %1 to %2 lie outside the document&apos;s pages 1 to %3; nothing was printed.</source>
+        <translation>Die Seiten %1 bis %2 liegen außerhalb der Seiten 1 bis %3 des Dokuments; es wurde nichts gedruckt.</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@ class TestJsonTreeModel : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void modelTester_data();
     void modelTester();
     void values_data();
@@ -27,6 +28,12 @@ private:
     static QString load(JsonDocument &document, const QByteArray &text);
     static QModelIndex find(const QAbstractItemModel &model, const QStringList &path);
 };
+
+void TestJsonTreeModel::init()
+{
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
+}
 
 QString TestJsonTreeModel::load(JsonDocument &document, const QByteArray &text)
 {
@@ -107,6 +114,19 @@ void TestJsonTreeModel::values_data()
     QTest::newRow("negative zero") << numbers << QStringList{u"neg"_s} << u"-0.0"_s;
     QTest::newRow("digits kept") << numbers << QStringList{u"frac"_s}
                                  << u"0.10000000000000001"_s;
+    // Valid JSON beyond the double range: shown as written, never as infinity.
+    const QByteArray beyond = R"({"a":1e400, "b": -1e400, "c": 1e999999, "d": 1E+99999999999999999999,
+                                 "e": 123456789012345678901234567890e400, "f": -0.5e-99999})";
+    QTest::newRow("above the double range") << beyond << QStringList{u"a"_s} << u"1e400"_s;
+    QTest::newRow("below the lowest double") << beyond << QStringList{u"b"_s} << u"-1e400"_s;
+    QTest::newRow("huge exponent") << beyond << QStringList{u"c"_s} << u"1e999999"_s;
+    QTest::newRow("exponent beyond 64 bits") << beyond << QStringList{u"d"_s}
+                                             << u"1E+99999999999999999999"_s;
+    QTest::newRow("long mantissa beyond range") << beyond << QStringList{u"e"_s}
+                                                << u"123456789012345678901234567890e400"_s;
+    QTest::newRow("tiny") << beyond << QStringList{u"f"_s} << u"-0.5e-99999"_s;
+    QTest::newRow("top-level beyond range") << QByteArray(" 1e400\n") << QStringList{QString()}
+                                            << u"1e400"_s;
     QTest::newRow("top-level number") << QByteArray(" 42\n") << QStringList{QString()} << u"42"_s;
     QTest::newRow("top-level string") << QByteArray(R"("hello")") << QStringList{QString()}
                                       << u"hello"_s;
@@ -170,6 +190,14 @@ void TestJsonTreeModel::errors_data()
     QTest::newRow("control character") << QByteArray("[\"a\tb\"]") << u"Invalid JSON"_s;
     QTest::newRow("trailing content") << QByteArray("[1] [2]") << u"Invalid JSON at offset"_s;
     QTest::newRow("bad number") << QByteArray("[1, 01]") << u"Invalid JSON at offset"_s;
+    QTest::newRow("bad number beyond range") << QByteArray("[1e400.5]")
+                                             << u"Invalid JSON at offset 1:"_s;
+    QTest::newRow("exponent without digits") << QByteArray("[1e]") << u"Invalid JSON at offset"_s;
+    QTest::newRow("leading zero beyond range") << QByteArray("[01e400]")
+                                               << u"Invalid JSON at offset"_s;
+    QTest::newRow("top-level beyond range, then more") << QByteArray("1e400 2")
+                                                       << u"Invalid JSON at offset"_s;
+    QTest::newRow("top-level bad number") << QByteArray("1e400x") << u"Invalid JSON"_s;
     QTest::newRow("bad escape") << QByteArray(R"(["\q"])") << u"Invalid JSON at offset"_s;
     QTest::newRow("bad literal") << QByteArray("[tru]") << u"Invalid JSON at offset"_s;
     QTest::newRow("deep in a member") << QByteArray(R"({"a": {"b": [1, }]}})")

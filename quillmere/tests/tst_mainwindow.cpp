@@ -23,6 +23,8 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -88,6 +90,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
+    QTest::failOnWarning();
     QVERIFY(m_dir.isValid());
     QCoreApplication::setOrganizationName(u"Tervolde"_s);
     QCoreApplication::setApplicationName(u"Quillmere"_s);
@@ -111,6 +114,7 @@ void TestMainWindow::initTestCase()
     for (const auto &[name, content] : files)
         QVERIFY(!m_dir.write(name, content).isEmpty());
     QVERIFY(mkfifo(QFile::encodeName(path(u"pipe.txt"_s)).constData(), 0600) == 0);
+    QVERIFY(QFile::link(u"loop.txt"_s, path(u"loop.txt"_s)));
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(path(u"picture.png"_s)));
@@ -119,6 +123,8 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
     QSettings().clear();
     QLocale::setDefault(QLocale(QLocale::English));
     m_translator.setLanguage(QLocale::English);
@@ -145,6 +151,10 @@ void TestMainWindow::startState()
     QCOMPARE(statusText(), u"Available viewers: JsonViewer, PdfViewer, TxtViewer"_s);
     QVERIFY(!find<QAction>("actionPrint")->isEnabled());
     QCOMPARE(find<QTabWidget>("tabWidget")->currentIndex(), 0);
+    // Without a document there is nowhere to go and nothing for the side tabs.
+    QVERIFY(!find<QAction>("actionBack")->isEnabled());
+    QVERIFY(!find<QAction>("actionForward")->isEnabled());
+    QVERIFY(!find<QTabWidget>("tabWidget")->isVisible());
     QCOMPARE(find<QAction>("actionRecent")->text(), u"&Recently opened..."_s);
     QCOMPARE(m_window->windowTitle(), u"Quillmere Demo"_s);
     QCOMPARE(m_window->size(), QSize(983, 602));
@@ -152,42 +162,56 @@ void TestMainWindow::startState()
 
 void TestMainWindow::openFile_data()
 {
+    QTest::addColumn<QString>("before"); // opened first, if given
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("opened");
     QTest::addColumn<QString>("widgetName");
     QTest::addColumn<bool>("printable");
     QTest::addColumn<QString>("status");  // start of the status-bar text after the open
     QTest::addColumn<QString>("box");     // the fallback warning, if any
-    QTest::addColumn<bool>("explained");  // the empty view says what went wrong
+    QTest::addColumn<bool>("explained");  // the pane says what went wrong
 
-    QTest::newRow("text") << u"short.txt"_s << true << u"txtViewerEdit"_s << true << QString()
-                          << QString() << false;
-    QTest::newRow("json") << u"doc.json"_s << true << u"jsonViewerTree"_s << true << QString()
-                          << QString() << false;
-    QTest::newRow("pdf") << u"doc.pdf"_s << true << u"pdfViewer"_s << true << QString()
-                         << QString() << false;
-    QTest::newRow("missing") << u"missing.txt"_s << false << QString() << false
-                             << u"File %1 could not be opened"_s << QString() << false;
-    QTest::newRow("invalid json") << u"broken.json"_s << true << u"jsonViewerTree"_s << false
-                                  << u"Invalid JSON at offset"_s << QString() << true;
-    QTest::newRow("corrupt pdf") << u"corrupt.pdf"_s << true << u"pdfViewer"_s << false
-                                 << u"Cannot open"_s << QString() << true;
-    QTest::newRow("image falls back") << u"picture.png"_s << true << u"txtViewerEdit"_s << true
-                                      << QString()
-                                      << u"Mime type image/png not supported. Falling back to TxtViewer."_s
-                                      << false;
+    QTest::newRow("text") << QString() << u"short.txt"_s << true << u"txtViewerEdit"_s << true
+                          << QString() << QString() << false;
+    QTest::newRow("json") << QString() << u"doc.json"_s << true << u"jsonViewerTree"_s << true
+                          << QString() << QString() << false;
+    QTest::newRow("pdf") << QString() << u"doc.pdf"_s << true << u"pdfViewer"_s << true
+                         << QString() << QString() << false;
+    QTest::newRow("invalid json") << QString() << u"broken.json"_s << true << u"jsonViewerTree"_s
+                                  << false << u"Invalid JSON at offset"_s << QString() << true;
+    QTest::newRow("corrupt pdf") << QString() << u"corrupt.pdf"_s << true << u"pdfViewer"_s
+                                 << false << u"Cannot open"_s << QString() << true;
+    QTest::newRow("image falls back")
+            << QString() << u"picture.png"_s << true << u"txtViewerEdit"_s << true << QString()
+            << u"Mime type image/png not supported. Falling back to TxtViewer."_s << false;
+
+    // Files that no viewer sees, each with the system's reason, in the pane and the status bar.
     // Nothing but regular files is read: a pipe would block, a device never end.
-    const QString notRegular = u"File %1 is not a regular file and can't be opened."_s;
-    QTest::newRow("directory") << u"folder"_s << false << QString() << false << notRegular
-                               << QString() << false;
-    QTest::newRow("named pipe") << u"pipe.txt"_s << false << QString() << false << notRegular
-                                << QString() << false;
-    QTest::newRow("device") << u"/dev/zero"_s << false << QString() << false << notRegular
-                            << QString() << false;
+    const QString failure = u"openFailure"_s;
+    const QString notOpened = u"File %1 could not be opened: "_s;
+    QTest::newRow("missing") << QString() << u"missing.txt"_s << false << failure << false
+                             << notOpened + u"No such file or directory"_s << QString() << true;
+    QTest::newRow("link loop") << QString() << u"loop.txt"_s << false << failure << false
+                               << notOpened + u"Too many levels of symbolic links"_s << QString()
+                               << true;
+    QTest::newRow("directory") << QString() << u"folder"_s << false << failure << false
+                               << notOpened + u"Is a directory"_s << QString() << true;
+    QTest::newRow("named pipe") << QString() << u"pipe.txt"_s << false << failure << false
+                                << notOpened + u"Is a named pipe"_s << QString() << true;
+    QTest::newRow("device") << QString() << u"/dev/zero"_s << false << failure << false
+                            << notOpened + u"Is a device"_s << QString() << true;
+    // A document on show stays; a viewer's own failure gives way to the new reason.
+    QTest::newRow("missing, a document shown")
+            << u"short.txt"_s << u"missing.txt"_s << false << u"txtViewerEdit"_s << true
+            << notOpened + u"No such file or directory"_s << QString() << false;
+    QTest::newRow("device, after invalid json")
+            << u"broken.json"_s << u"/dev/zero"_s << false << failure << false
+            << notOpened + u"Is a device"_s << QString() << true;
 }
 
 void TestMainWindow::openFile()
 {
+    QFETCH(QString, before);
     QFETCH(QString, name);
     QFETCH(bool, opened);
     QFETCH(QString, widgetName);
@@ -197,6 +221,8 @@ void TestMainWindow::openFile()
     QFETCH(bool, explained);
 
     makeWindow();
+    if (!before.isEmpty())
+        m_window->openFile(path(before));
     m_window->statusBar()->clearMessage();
     const QString fileName = path(name);
     BoxCloser closer;
@@ -210,12 +236,12 @@ void TestMainWindow::openFile()
     else
         QVERIFY2(statusText().startsWith(expectedStatus), qPrintable(statusText()));
     QCOMPARE(find<QAction>("actionPrint")->isEnabled(), printable);
-
-    if (!opened) {
-        QCOMPARE(viewerWidget()->objectName(), u"scrollAreaWidgetContents"_s);
-        return;
-    }
     QCOMPARE(viewerWidget()->objectName(), widgetName);
+    // Nothing to go back or forward to right after an open.
+    QVERIFY(!find<QAction>("actionBack")->isEnabled());
+    QVERIFY(!find<QAction>("actionForward")->isEnabled());
+    QCOMPARE(find<QTabWidget>("tabWidget")->isVisible(), widgetName == "pdfViewer"_L1 && printable);
+
     // The keys go to the document at once.
     if (printable) {
         QTRY_VERIFY(m_window->focusWidget());
@@ -223,9 +249,11 @@ void TestMainWindow::openFile()
                 || viewerWidget()->isAncestorOf(m_window->focusWidget()));
     }
     if (explained) {
-        // The message outlives the status bar's time-out in the view itself.
+        // The message outlives the status bar's time-out in the pane itself.
         const QString message = viewerWidget()->property("message").toString();
         QVERIFY2(message.startsWith(expectedStatus), qPrintable(message));
+        if (auto *label = qobject_cast<QLabel *>(viewerWidget()))
+            QCOMPARE(label->text(), message);
     }
 }
 
@@ -505,8 +533,9 @@ void TestMainWindow::languageSwitchAndBack()
 
     // Texts of the window itself follow the language too.
     QVERIFY(!m_window->openFile(path(u"missing.txt"_s)));
-    QCOMPARE(statusText(), u"Datei %1 konnte nicht geöffnet werden"_s.arg(
-                                   QDir::toNativeSeparators(path(u"missing.txt"_s))));
+    QVERIFY2(statusText().startsWith(u"Datei %1 konnte nicht geöffnet werden: "_s.arg(
+                     QDir::toNativeSeparators(path(u"missing.txt"_s)))),
+             qPrintable(statusText()));
 
     switchLanguage("actionEnglish");
     QTRY_COMPARE(m_window->windowTitle(), u"Quillmere Demo"_s);
@@ -545,37 +574,155 @@ void TestMainWindow::recentActionPlural()
     QCOMPARE(find<QAction>("actionRecent")->text(), expected);
 }
 
+namespace {
+// Pixels of a window's picture inside a rectangle of one of its widgets that pass a test.
+int countPixels(const QImage &shot, const QWidget *window, const QWidget *widget, QRect rect,
+                const std::function<bool(QRgb)> &test)
+{
+    rect.moveTopLeft(widget->mapTo(window, rect.topLeft()));
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect pixels = QRect((rect.topLeft() * ratio), rect.size() * ratio) & shot.rect();
+    int count = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            count += test(shot.pixel(x, y));
+    return count;
+}
+
+// Text and lines on a light background.
+bool ink(QRgb pixel)
+{
+    return qGray(pixel) < 160;
+}
+} // namespace
+
 void TestMainWindow::screenshots()
 {
     const QString out = qEnvironmentVariable("SUITE_TEST_WORK", QDir::tempPath());
     QDir().mkpath(out);
     makeWindow();
-    // Files that do not open first: their views say why.
-    const QStringList files{u"broken.json"_s, u"corrupt.pdf"_s, u"long.txt"_s, u"doc.json"_s,
-                            u"doc.pdf"_s};
-    for (const QString &name : files) {
-        QVERIFY(m_window->openFile(path(name)));
-        if (auto *tree = qobject_cast<QTreeView *>(viewerWidget()))
-            tree->expandAll();
-        if (name.endsWith(u".txt"_s)) {
-            viewerWidget()->setFocus();
-            QTest::keyClick(viewerWidget(), Qt::Key_Down, Qt::ShiftModifier);
-            QTest::keyClick(viewerWidget(), Qt::Key_End, Qt::ShiftModifier);
-        }
-        QTest::qWait(300);
-        const QImage shot = m_window->grab().toImage();
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(QDir(out).filePath(QFileInfo(name).completeBaseName() + u'-'
-                                             + QFileInfo(name).suffix() + u"-window.png"_s)));
-    }
-    // The PDF shows its bookmarks and pages in the side tabs.
+    QImage shot;
+    auto take = [&](const QString &name) {
+        shot = m_window->grab().toImage();
+        return !shot.isNull() && shot.save(QDir(out).filePath(name + u"-window.png"_s));
+    };
+    auto inkIn = [&](const QWidget *widget, const QRect &rect) {
+        return countPixels(shot, m_window.get(), widget, rect, ink);
+    };
     auto *tabs = find<QTabWidget>("tabWidget");
+
+    // A file that no viewer sees: the pane says why, full width, with no side tabs; nothing
+    // below the message.
+    QVERIFY(!m_window->openFile(path(u"missing.txt"_s)));
+    QVERIFY(take(u"missing-txt"_s));
+    auto *failure = qobject_cast<QLabel *>(viewerWidget());
+    QVERIFY(failure);
+    QVERIFY(failure->isVisible());
+    QVERIFY(!tabs->isVisible());
+    QVERIFY(find<QScrollArea>("scrollArea")->width() > m_window->width() * 9 / 10);
+    const int textHeight = failure->heightForWidth(failure->width());
+    QVERIFY(inkIn(failure, QRect(0, 0, failure->width(), textHeight)) > 50);
+    QCOMPARE(inkIn(failure, QRect(0, textHeight, failure->width(), failure->height() - textHeight)),
+             0);
+
+    // Invalid JSON: the message at the top of the empty tree, nothing under it.
+    QVERIFY(m_window->openFile(path(u"broken.json"_s)));
+    auto *tree = qobject_cast<QTreeView *>(viewerWidget());
+    QVERIFY(tree);
+    QVERIFY(take(u"broken-json"_s));
+    const int band = 8 + 3 * tree->fontMetrics().lineSpacing();
+    const QWidget *port = tree->viewport();
+    QVERIFY(inkIn(port, QRect(0, 0, port->width(), band)) > 50);
+    QCOMPARE(inkIn(port, QRect(0, band, port->width(), port->height() - band)), 0);
+
+    // A corrupt PDF: its message instead of pages.
+    QVERIFY(m_window->openFile(path(u"corrupt.pdf"_s)));
+    auto *pdfMessage = viewerWidget()->findChild<QLabel *>(u"pdfViewerMessage"_s);
+    QVERIFY(pdfMessage);
+    QVERIFY(take(u"corrupt-pdf"_s));
+    QVERIFY(pdfMessage->isVisible());
+    QVERIFY(!viewerWidget()->findChild<QWidget *>(u"pdfView"_s)->isVisible());
+    QVERIFY(inkIn(pdfMessage, pdfMessage->rect()) > 50);
+
+    // Text with its first line and the second up to its end selected: a full-width band, then
+    // one that ends with the line's text, then no highlight.
+    QVERIFY(m_window->openFile(path(u"long.txt"_s)));
+    auto *text = qobject_cast<QAbstractScrollArea *>(viewerWidget());
+    QVERIFY(text);
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(text, Qt::Key_End, Qt::ShiftModifier);
+    QVERIFY(take(u"long-txt"_s));
+    port = text->viewport();
+    const QRgb highlight = text->palette().color(QPalette::Highlight).rgb();
+    auto highlighted = [&](const QRect &rect) {
+        return countPixels(shot, m_window.get(), port, rect,
+                           [&](QRgb pixel) { return pixel == highlight; });
+    };
+    const int line = int(std::ceil(QFontMetricsF(text->font()).lineSpacing()));
+    const int width = port->width();
+    QCOMPARE(highlighted(QRect(width - 4, line / 2, 4, 1)), 4);
+    int secondEnd = 0; // where the second line's band ends
+    for (int x = 0; x < width; ++x) {
+        if (highlighted(QRect(x, line + line / 2, 1, 1)))
+            secondEnd = x + 1;
+    }
+    const qreal secondText = QFontMetricsF(text->font()).horizontalAdvance(u'M')
+            * QStringView(u"Line 2 of the sample text").size();
+    QVERIFY2(qAbs(secondEnd - secondText) <= 2, qPrintable(u"%1 against %2"_s.arg(secondEnd).arg(secondText)));
+    QCOMPARE(highlighted(QRect(0, 2 * line + 1, width, port->height() - 2 * line - 1)), 0);
+    QVERIFY(inkIn(port, QRect(0, 2 * line, width / 2, line)) > 20); // the third line's text
+
+    // JSON expanded: every row shows its key and its value, and nothing lies below the rows.
+    QVERIFY(m_window->openFile(path(u"doc.json"_s)));
+    tree = qobject_cast<QTreeView *>(viewerWidget());
+    QVERIFY(tree);
+    tree->expandAll();
+    QVERIFY(take(u"doc-json"_s));
+    port = tree->viewport();
+    int rows = 0;
+    int bottom = 0;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid();
+         index = tree->indexBelow(index), ++rows) {
+        const QRect key = tree->visualRect(index);
+        const QRect value = tree->visualRect(index.siblingAtColumn(1));
+        QVERIFY2(inkIn(port, key) > 10, qPrintable(index.data().toString()));
+        QVERIFY2(inkIn(port, value) > 10, qPrintable(index.data().toString()));
+        bottom = key.bottom() + 1;
+    }
+    QCOMPARE(rows, 7); // name; items with 1, 2, 3; nested with ok
+    QCOMPARE(inkIn(port, QRect(0, bottom, port->width(), port->height() - bottom)), 0);
+
+    // The PDF shows its first page's heading, and its bookmarks in the side tabs. Pages are
+    // rendered apart from the window, and the tabs are laid out from the event loop, so the
+    // picture is taken again until it shows them.
+    QVERIFY(m_window->openFile(path(u"doc.pdf"_s)));
+    auto *pdfView = viewerWidget()->findChild<QAbstractScrollArea *>(u"pdfView"_s);
+    QVERIFY(pdfView);
     QVERIFY(tabs->isVisible());
+    QCOMPARE(tabs->currentIndex(), 1);
     auto *bookmarks = tabs->widget(1)->findChild<QTreeView *>();
     QVERIFY(bookmarks);
     QCOMPARE(bookmarks->model()->rowCount(), 3);
     QCOMPARE(bookmarks->model()->index(0, 0).data().toString(), u"Chapter 1"_s);
-    QCOMPARE(tabs->currentIndex(), 1);
+    auto black = [&](const QWidget *widget) {
+        return countPixels(shot, m_window.get(), widget, widget->rect(),
+                           [](QRgb pixel) { return qGray(pixel) < 64; });
+    };
+    auto bookmarksShown = [&] {
+        for (int row = 0; row < 3; ++row) {
+            const QRect rect = bookmarks->visualRect(bookmarks->model()->index(row, 0));
+            if (rect.isEmpty() || inkIn(bookmarks->viewport(), rect) < 10)
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(
+            take(u"doc-pdf"_s) && black(pdfView->viewport()) > 200 && bookmarksShown(), 20000);
+    // The tab bar on the left with its two labels, the tree beside it.
+    QVERIFY(tabs->mapTo(m_window.get(), QPoint(0, 0)).x() < 40);
+    QVERIFY(inkIn(tabs->tabBar(), tabs->tabBar()->tabRect(0)) > 20);
+    QVERIFY(inkIn(tabs->tabBar(), tabs->tabBar()->tabRect(1)) > 20);
 }
 
 QTEST_MAIN(TestMainWindow)

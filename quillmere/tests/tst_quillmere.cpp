@@ -18,6 +18,7 @@ class TestQuillmere : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void commandLine_data();
     void commandLine();
     void noPluginsExitsWithOne();
@@ -35,10 +36,17 @@ private:
 
 void TestQuillmere::initTestCase()
 {
+    QTest::failOnWarning();
     QVERIFY(m_dir.isValid());
     m_program = QDir(QCoreApplication::applicationDirPath()).filePath(u"quillmere"_s);
     QVERIFY(QFile::exists(m_program));
     QVERIFY2(m_windows.isConnected(), "no X display");
+}
+
+void TestQuillmere::init()
+{
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
 }
 
 QProcessEnvironment TestQuillmere::environment(const QString &configName,

@@ -17,6 +17,7 @@ class TestRecentFiles : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void addFile_data();
     void addFile();
     void addFilesSeveral();
@@ -35,11 +36,11 @@ private:
     QStringList m_files;
     QString m_missing;
     QString m_unreadable;
-    bool m_unreadableWorks = false; // not when running as root
 };
 
 void TestRecentFiles::initTestCase()
 {
+    QTest::failOnWarning();
     QVERIFY(m_dir.isValid());
     for (int n = 0; n < 14; ++n) {
         const QString path = m_dir.write(u"file%1.txt"_s.arg(n, 2, 10, QChar(u'0')), "x");
@@ -50,7 +51,14 @@ void TestRecentFiles::initTestCase()
     m_unreadable = m_dir.write(u"unreadable.txt"_s, {});
     QVERIFY(!m_unreadable.isEmpty());
     QVERIFY(QFile::setPermissions(m_unreadable, {}));
-    m_unreadableWorks = !QFileInfo(m_unreadable).isReadable();
+    // Root reads it all the same: the test runs as another user (tools/unprivileged).
+    QVERIFY2(!QFileInfo(m_unreadable).isReadable(), "run as a user other than root");
+}
+
+void TestRecentFiles::init()
+{
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
 }
 
 // Each row: files in the list before (most recent first), the name added,
@@ -89,8 +97,6 @@ void TestRecentFiles::addFile()
     QFETCH(QList<int>, after);
     QFETCH(int, changedSignals);
     QFETCH(QList<int>, counts);
-    if (added == -2 && !m_unreadableWorks)
-        QSKIP("every file is readable for this user");
 
     RecentFiles recent;
     QCOMPARE(recent.maxFiles(), 10);
@@ -131,7 +137,7 @@ void TestRecentFiles::addFilesSeveral()
     // Nothing readable: still one changed(), no count change.
     changed.clear();
     countChanged.clear();
-    recent.addFiles({m_missing, m_unreadableWorks ? m_unreadable : m_missing});
+    recent.addFiles({m_missing, m_unreadable});
     QCOMPARE(changed.size(), 1);
     QCOMPARE(countChanged.size(), 0);
 
@@ -226,8 +232,6 @@ void TestRecentFiles::restoreDropsUnreadableAndDuplicates()
         settings.setValue("maxFiles", 3);
         QStringList stored{file(0), m_missing, file(1), file(0), m_unreadable, file(2),
                            file(3), file(4), file(5)};
-        if (!m_unreadableWorks)
-            stored.removeAll(m_unreadable);
         settings.beginWriteArray("fileNames", int(stored.size()));
         for (int i = 0; i < stored.size(); ++i) {
             settings.setArrayIndex(i);

@@ -21,6 +21,7 @@ class TestTextView : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void buffer_data();
     void buffer();
     void keyboardSelection_data();
@@ -32,6 +33,7 @@ private slots:
     void clicks_data();
     void clicks();
     void dragBeyondTheView();
+    void largeSelectionDecodedOnRequest_data();
     void largeSelectionDecodedOnRequest();
     void ctrlWheelZooms();
 
@@ -40,6 +42,12 @@ private:
     // A selection made in the view is also the X11 primary selection.
     static QString primarySelection(const QString &otherwise);
 };
+
+void TestTextView::init()
+{
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
+}
 
 QString TestTextView::primarySelection(const QString &otherwise)
 {
@@ -70,6 +78,20 @@ void TestTextView::buffer_data()
                                       << QStringList{u"café"_s, u"naïve"_s};
     QTest::newRow("cut utf-8 is latin-1") << QByteArray("ab\xC3") << latin1
                                           << QStringList{u"abÃ"_s};
+    // UTF-8 with a few stray bytes stays UTF-8, each stray byte a replacement character.
+    QTest::newRow("utf-8 with stray bytes")
+            << QByteArray("Gr\xC3\xBC\xC3\x9F""e \xFC und \xE2\x82\xAC\n\x80ok") << utf8
+            << QStringList{u"Grüße \uFFFD und €"_s, u"\uFFFDok"_s};
+    QTest::newRow("utf-8 with a cut sequence") << QByteArray("\xE2\x82(\xC3\xA4\xC3\xB6)")
+                                               << utf8 << QStringList{u"\uFFFD\uFFFD(äö)"_s};
+    QTest::newRow("utf-8 with an encoded surrogate and an overlong form")
+            << QByteArray("\xED\xA0\x80\xC0\xAF \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E")
+            << utf8 << QStringList{u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD 日本語"_s};
+    QTest::newRow("utf-8 mark with stray bytes") << QByteArray("\xEF\xBB\xBF\x80x\xC3")
+                                                 << utf8 << QStringList{u"\uFFFDx\uFFFD"_s};
+    QTest::newRow("as many stray as valid bytes is latin-1")
+            << QByteArray("\xC2\xA9 caf\xE9 na\xEFve") << latin1
+            << QStringList{u"Â© café naïve"_s};
     QTest::newRow("utf-16 le") << QByteArray("\xFF\xFEh\0i\0\n\0\xAC\x20", 10) << le
                                << QStringList{u"hi"_s, u"€"_s};
     QTest::newRow("utf-16 be") << QByteArray("\xFE\xFF\0h\0i\0\r\0\n\0!", 12) << be
@@ -146,6 +168,10 @@ void TestTextView::keyboardSelection_data()
     QTest::newRow("characters, not bytes") << QByteArray("\xC3\xA4\xC3\xB6\xC3\xBCx")
                                            << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}
                                            << u"äö"_s;
+    QTest::newRow("a stray byte is one character") << QByteArray("a\xFF\xC3\xA4\xC3\xB6")
+                                                   << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift},
+                                                           {Qt::Key_Right, shift}}
+                                                   << u"a\uFFFDä"_s;
     QTest::newRow("windows line break") << QByteArray("a\r\nb")
                                         << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}
                                         << u"a\r\n"_s;
@@ -353,10 +379,28 @@ void TestTextView::dragBeyondTheView()
     QCOMPARE(primarySelection(view.selectedText()), view.selectedText());
 }
 
+void TestTextView::largeSelectionDecodedOnRequest_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("shared"); // handed over as the file's own bytes, not a copy
+
+    // Two-byte characters, so that a decoded text differs from the bytes.
+    const QByteArray e = QByteArray("\xC3\xA9").repeated(3 << 20);
+    QTest::newRow("utf-8") << e + "\nend" << true;
+    // The mark moves the sequences across the pieces that are converted one at a time.
+    QTest::newRow("utf-8 with a mark") << "\xEF\xBB\xBF" + e + "\nend" << false;
+    QTest::newRow("utf-8 with stray bytes") << "\xEF\xBB\xBF" + e + "\xFF\nend\x80" << false;
+    QTest::newRow("latin-1") << QByteArray("\xE9").repeated(3 << 20) + "\nend" << false;
+    // Surrogate pairs that the pieces cut in two.
+    QTest::newRow("utf-16 be") << "\xFE\xFF\0a" + QByteArray("\xD8\x3D\xDE\x00").repeated(1 << 20)
+                               << false;
+}
+
 void TestTextView::largeSelectionDecodedOnRequest()
 {
-    // Two-byte characters, so that the text is decoded, not copied.
-    const QByteArray content = QByteArray("\xC3\xA9").repeated(3 << 20) + "\nend";
+    QFETCH(QByteArray, content);
+    QFETCH(bool, shared);
+
     TextView view;
     showView(view, content);
     QTest::keySequence(&view, QKeySequence::SelectAll);
@@ -364,10 +408,15 @@ void TestTextView::largeSelectionDecodedOnRequest()
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data);
     QCOMPARE(data->formats(), QStringList{u"text/plain"_s});
-    // What another program is handed: UTF-8, as the toolkit converts the text.
-    QCOMPARE(data->data(u"text/plain"_s), content);
-    QCOMPARE(data->text(), QString::fromUtf8(content));
-    QCOMPARE(primarySelection(QString::fromUtf8(content)), QString::fromUtf8(content));
+    const QString text = TextBuffer(content).text(0, content.size());
+    QCOMPARE(data->text(), text);
+    // What another program is handed: the text in UTF-8, as the toolkit would convert it.
+    QCOMPARE(data->data(u"text/plain"_s), text.toUtf8());
+    QCOMPARE(primarySelection(text), text);
+
+    const TextBuffer buffer(content);
+    const TextBuffer::Range all = buffer.range(0, buffer.byteSize());
+    QCOMPARE(all.utf8().isSharedWith(all.bytes), shared);
 }
 
 void TestTextView::ctrlWheelZooms()

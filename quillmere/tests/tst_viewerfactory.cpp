@@ -27,6 +27,11 @@ QString viewerNameOf(const Vantrel *viewer)
 {
     return viewer ? viewer->viewerName() : QString();
 }
+// The offscreen platform, on which this test runs, says so when a box is shown.
+void expectBox()
+{
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+}
 } // namespace
 
 class TestViewerFactory : public QObject
@@ -35,6 +40,7 @@ class TestViewerFactory : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanupTestCase();
     void registry();
     void defaultViewer_data();
@@ -74,8 +80,15 @@ QString TestViewerFactory::extraPluginCopy() const
 
 void TestViewerFactory::initTestCase()
 {
+    QTest::failOnWarning();
     QVERIFY(m_dir.isValid());
     QFile::remove(extraPluginCopy());
+}
+
+void TestViewerFactory::init()
+{
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
 }
 
 void TestViewerFactory::cleanupTestCase()
@@ -168,6 +181,8 @@ void TestViewerFactory::viewerForFile()
     BoxCloser closer;
     if (expected.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, "Mime type \"image/png\" not supported.");
+    if (!box.isEmpty())
+        expectBox();
 
     auto file = std::make_unique<QFile>(path);
     Vantrel *viewer = factory->viewer(file.get());
@@ -186,6 +201,7 @@ void TestViewerFactory::fallbackBoxClosesItself()
     const QString path = writeFile(u"slow.png"_s, pngBytes);
     auto factory = makeFactory(ViewerFactory::TextViewerDefault);
     auto file = std::make_unique<QFile>(path);
+    expectBox();
     QElapsedTimer timer;
     timer.start();
     Vantrel *viewer = factory->viewer(file.get());
@@ -232,6 +248,8 @@ void TestViewerFactory::viewerForData()
 
     auto factory = makeFactory(ViewerFactory::DefaultPolicy(policy));
     BoxCloser closer;
+    if (!box.isEmpty())
+        expectBox();
     Vantrel *viewer = factory->viewer(data, mimeType);
     QCOMPARE(viewerNameOf(viewer), expected);
     QCOMPARE(closer.texts, box.isEmpty() ? QStringList() : QStringList{box});

@@ -30,6 +30,7 @@ class TestViewers : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void cleanupTestCase();
     void print_data();
@@ -65,9 +66,16 @@ private:
 
 void TestViewers::initTestCase()
 {
+    QTest::failOnWarning();
     QVERIFY(m_dir.isValid());
     m_tabs.addTab(new QWidget, u"Pages"_s);
     m_tabs.addTab(new QWidget, u"Bookmarks"_s);
+}
+
+void TestViewers::init()
+{
+    // Every warning fails the test; those a test expects it ignores itself.
+    QTest::failOnWarning();
 }
 
 void TestViewers::cleanup()
@@ -277,26 +285,45 @@ void TestViewers::printPages_data()
     QTest::addColumn<bool>("collate");
     QTest::addColumn<bool>("lastFirst");
     QTest::addColumn<QList<int>>("expected"); // pages of the whole document, from 0
+    QTest::addColumn<QString>("message");     // the last status message
 
     const QByteArray text = TestFiles::numberedLines(400);
     const QByteArray pdf = TestFiles::pdf(3, false);
+    const QString done = u"Printing completed."_s;
     QTest::newRow("text, range") << u"txtviewer"_s << u"range.txt"_s << text << 2 << 3 << 1
-                                 << false << false << QList<int>{1, 2};
+                                 << false << false << QList<int>{1, 2} << done;
     QTest::newRow("text, last first") << u"txtviewer"_s << u"order.txt"_s << text << 1 << 2 << 1
-                                      << false << true << QList<int>{1, 0};
+                                      << false << true << QList<int>{1, 0} << done;
     QTest::newRow("text, collated copies") << u"txtviewer"_s << u"collated.txt"_s << text << 1
-                                           << 2 << 2 << true << false << QList<int>{0, 1, 0, 1};
+                                           << 2 << 2 << true << false << QList<int>{0, 1, 0, 1}
+                                           << done;
     QTest::newRow("text, copies") << u"txtviewer"_s << u"copies.txt"_s << text << 1 << 2 << 2
-                                  << false << false << QList<int>{0, 0, 1, 1};
+                                  << false << false << QList<int>{0, 0, 1, 1} << done;
     QTest::newRow("json, range") << u"jsonviewer"_s << u"range.json"_s
                                  << "[" + QByteArray(R"({"a": [1, 2]},)").repeated(200) + "0]" << 2
-                                 << 2 << 1 << false << false << QList<int>{1};
+                                 << 2 << 1 << false << false << QList<int>{1} << done;
     QTest::newRow("pdf, range") << u"pdfviewer"_s << u"range.pdf"_s << pdf << 2 << 3 << 1 << false
-                                << false << QList<int>{1, 2};
+                                << false << QList<int>{1, 2} << done;
     QTest::newRow("pdf, last first") << u"pdfviewer"_s << u"order.pdf"_s << pdf << 0 << 0 << 1
-                                     << false << true << QList<int>{2, 1, 0};
+                                     << false << true << QList<int>{2, 1, 0} << done;
     QTest::newRow("pdf, copies of one page") << u"pdfviewer"_s << u"copies.pdf"_s << pdf << 3 << 3
-                                             << 2 << false << false << QList<int>{2, 2};
+                                             << 2 << false << false << QList<int>{2, 2} << done;
+    QTest::newRow("pdf, range reaching past the end") << u"pdfviewer"_s << u"past.pdf"_s << pdf
+                                                      << 3 << 9 << 1 << false << false
+                                                      << QList<int>{2} << done;
+    // A range beyond the last page prints nothing, not even a blank page.
+    QTest::newRow("text, range outside") << u"txtviewer"_s << u"outside.txt"_s << text << 50 << 51
+                                         << 1 << false << false << QList<int>{}
+                                         << u"Pages 50 to 51 lie outside the document's pages 1 to "
+                                            "%1; nothing was printed."_s;
+    QTest::newRow("json, page outside") << u"jsonviewer"_s << u"outside.json"_s << QByteArray("[1]")
+                                        << 2 << 2 << 1 << false << false << QList<int>{}
+                                        << u"Page 2 lies outside the document's pages 1 to %1; "
+                                           "nothing was printed."_s;
+    QTest::newRow("pdf, range outside") << u"pdfviewer"_s << u"outside.pdf"_s << pdf << 4 << 9 << 1
+                                        << false << false << QList<int>{}
+                                        << u"Pages 4 to 9 lie outside the document's pages 1 to "
+                                           "%1; nothing was printed."_s;
 }
 
 void TestViewers::printPages()
@@ -310,13 +337,15 @@ void TestViewers::printPages()
     QFETCH(bool, collate);
     QFETCH(bool, lastFirst);
     QFETCH(QList<int>, expected);
+    QFETCH(QString, message);
 
     Vantrel *viewer = open(plugin, fileName, content);
     QVERIFY(viewer);
     viewer->initViewer(&m_back, &m_forward, &m_help, &m_tabs);
     const QList<QImage> whole = printPages(viewer, fileName + u".all.pdf"_s, [](QPrinter &) {});
     QVERIFY(whole.size() >= 3 || plugin != "pdfviewer"_L1);
-    QVERIFY(whole.size() >= 2);
+    QVERIFY(whole.size() >= 2 || expected.isEmpty());
+    QSignalSpy status(viewer, &Vantrel::showMessage);
     const QList<QImage> part = printPages(viewer, fileName + u".part.pdf"_s, [&](QPrinter &p) {
         if (from > 0) {
             p.setPrintRange(QPrinter::PageRange);
@@ -329,6 +358,13 @@ void TestViewers::printPages()
     QCOMPARE(part.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)
         QVERIFY2(part.at(i) == whole.at(expected.at(i)), qPrintable(u"printed page %1"_s.arg(i)));
+    QVERIFY(!status.isEmpty());
+    QCOMPARE(status.constLast().at(0).toString(),
+             message.contains("%1"_L1) ? message.arg(whole.size()) : message);
+    if (expected.isEmpty()) {
+        QVERIFY(!QFile::exists(m_dir.filePath(fileName + u".part.pdf"_s)));
+        QCOMPARE(messages(status).size(), 1); // not "Printing active." before it
+    }
 }
 
 void TestViewers::readLimit_data()

@@ -176,6 +176,11 @@ void Vantrel::print()
     printTo(&printer);
 }
 
+int Vantrel::pageCount(QPrinter *) const
+{
+    return -1;
+}
+
 bool Vantrel::printTo(QPrinter *printer)
 {
     if (!supportsPrinting()) {
@@ -188,6 +193,26 @@ bool Vantrel::printTo(QPrinter *printer)
     }
     if (printer->docName().isEmpty())
         printer->setDocName(documentName());
+    // A range beyond the last page prints nothing: not even the blank page that starting
+    // to print makes.
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        const int pages = pageCount(printer);
+        if (pages >= 0 && printer->fromPage() > pages) {
+            const int from = printer->fromPage();
+            const int to = qMax(from, printer->toPage());
+            statusMessage(from == to
+                                  ? tr("Page %1 lies outside the document's pages 1 to %2; "
+                                       "nothing was printed.")
+                                            .arg(from)
+                                            .arg(pages)
+                                  : tr("Pages %1 to %2 lie outside the document's pages 1 to "
+                                       "%3; nothing was printed.")
+                                            .arg(from)
+                                            .arg(to)
+                                            .arg(pages));
+            return false;
+        }
+    }
     statusMessage(tr("Printing active."));
     const bool printed = printDocument(printer);
     switch (printer->printerState()) {

@@ -38,6 +38,8 @@ public:
     // Renders the current document onto an already configured printer.
     // Returns false when nothing could be printed.
     virtual bool printDocument(QPrinter *printer) const = 0;
+    // The number of pages the document takes on that printer, or -1 when that is not known.
+    virtual int pageCount(QPrinter *printer) const;
     virtual bool supportsPrinting() const { return true; }
 
     Vantrel *viewer() { return this; }

@@ -1,11 +1,9 @@
-#include "monadoremote.h"
 #include "x11windows.h"
-#include "xrruntime.h"
+#include "xrtestscene.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QQmlApplicationEngine>
 #include <QQuaternion>
 #include <QTest>
 #include <QScopeGuard>
@@ -14,7 +12,6 @@
 
 #include <cmath>
 #include <csignal>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using Hand = MonadoRemote::Hand;
@@ -112,35 +109,26 @@ private slots:
 
 private:
     bool loadScene();
-    QObject *node(const QString &name) const;
+    QObject *node(const QString &name) const { return m_xr.node(name); }
     bool waitForPosition(const QString &name, QVector3D expected);
     bool waitForRotation(const QString &name, QQuaternion expected);
-    void dumpLog() const;
 
-    XrRuntime m_runtime;
-    MonadoRemote m_remote;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QObject *m_scene = nullptr;
+    XrTestScene m_xr;
+    XrRuntime &m_runtime = m_xr.runtime();
+    MonadoRemote &m_remote = m_xr.remote();
+    bool m_loaded = false;
     bool m_sceneReady = false;
 };
 
 void TestRuntime::initTestCase()
 {
-    QVERIFY2(m_runtime.start(60000), qPrintable(m_runtime.errorString()));
-    m_remote.connectToService();
-    QTRY_VERIFY2_WITH_TIMEOUT(m_remote.isReady() || !m_remote.errorString().isEmpty(),
-                              "no greeting from the remote driver", 20000);
-    QVERIFY2(m_remote.isReady(), qPrintable(m_remote.errorString()));
+    QVERIFY2(m_xr.start(), qPrintable(m_xr.errorString()));
 }
 
 void TestRuntime::cleanupTestCase()
 {
-    if (QTest::currentTestFailed())
-        dumpLog();
-    m_engine.reset();
-    m_remote.disconnectFromService();
     const qint64 service = m_runtime.processId();
-    m_runtime.stop();
+    m_xr.stop();
     QVERIFY(!m_runtime.isRunning());
     QVERIFY2(::kill(pid_t(service), 0) != 0, "the service is still running");
 }
@@ -158,11 +146,6 @@ void TestRuntime::secondServiceRefused()
     QVERIFY(m_runtime.isRunning());
     QVERIFY(m_remote.isReady());
     QVERIFY(m_remote.send());
-}
-
-void TestRuntime::dumpLog() const
-{
-    qWarning().noquote() << "monado-service said:\n" << m_runtime.log().right(4000);
 }
 
 // The program itself starts an XR session on the runtime and shows its frames there.
@@ -220,14 +203,14 @@ void TestRuntime::program()
 // Loads the scene once and waits until it is tracked; later calls give the first answer.
 bool TestRuntime::loadScene()
 {
-    if (m_engine)
+    if (m_loaded)
         return m_sceneReady;
-    m_runtime.exportClientEnvironment();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->load(QUrl(u"qrc:/RuntimeScene.qml"_s));
-    if (m_engine->rootObjects().isEmpty())
+    m_loaded = true;
+    // The scene is loaded once the head is tracked at the pose the service started with.
+    if (!m_xr.load(QUrl(u"qrc:/RuntimeScene.qml"_s))) {
+        qWarning().noquote() << m_xr.errorString();
         return false;
-    m_scene = m_engine->rootObjects().first();
+    }
     for (const char *name : {"head", "leftController", "rightController", "thumbstickX",
                              "thumbstickY", "squeeze", "leftTrigger", "aButton"}) {
         if (!node(QString::fromLatin1(name))) {
@@ -235,15 +218,8 @@ bool TestRuntime::loadScene()
             return false;
         }
     }
-    // The session runs once the head is tracked at the pose the service started with.
-    const QVector3D start = centimetres(m_remote.state().head.position);
-    m_sceneReady = waitForPosition(u"head"_s, start);
+    m_sceneReady = true;
     return m_sceneReady;
-}
-
-QObject *TestRuntime::node(const QString &name) const
-{
-    return m_scene ? m_scene->findChild<QObject *>(name) : nullptr;
 }
 
 bool TestRuntime::waitForPosition(const QString &name, QVector3D expected)

@@ -13,7 +13,46 @@ struct PageStart
     LineSource::Position line; // the source line the page begins in
     qsizetype column = 0;      // where in that line
 };
+
+struct Layout
+{
+    QFontMetricsF metrics;
+    qreal lineHeight = 0;
+    int rows = 1;
+    qsizetype columns = 1;
+    std::vector<PageStart> starts; // at least one page
+};
+
+// Where each page begins.
+Layout layOut(QPrinter *printer, LineSource &source, const QFont &font)
+{
+    Layout layout{QFontMetricsF(font, printer)};
+    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+    layout.lineHeight = layout.metrics.lineSpacing();
+    layout.rows = qMax(1, int(page.height() / layout.lineHeight));
+    layout.columns = qMax<qsizetype>(
+            1, qsizetype(page.width() / layout.metrics.horizontalAdvance(QLatin1Char('M'))));
+    source.seek({});
+    int row = 0;
+    while (!source.atEnd()) {
+        const LineSource::Position at = source.position();
+        const qsizetype length = source.nextLine().size();
+        for (qsizetype column = 0; column == 0 || column < length; column += layout.columns) {
+            if (row == 0)
+                layout.starts.push_back({at, column});
+            row = (row + 1) % layout.rows;
+        }
+    }
+    if (layout.starts.empty())
+        layout.starts.push_back({});
+    return layout;
+}
 } // namespace
+
+int LinePrinter::pageCount(QPrinter *printer, LineSource &source, const QFont &font)
+{
+    return int(layOut(printer, source, font).starts.size());
+}
 
 bool LinePrinter::print(QPrinter *printer, LineSource &source, const QFont &font)
 {
@@ -21,28 +60,12 @@ bool LinePrinter::print(QPrinter *printer, LineSource &source, const QFont &font
     if (!painter.begin(printer))
         return false;
     painter.setFont(font);
-    const QFontMetricsF metrics(font, printer);
-    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-    const qreal lineHeight = metrics.lineSpacing();
-    const int rows = qMax(1, int(page.height() / lineHeight));
-    const qsizetype columns = qMax<qsizetype>(1, qsizetype(page.width()
-                                                           / metrics.horizontalAdvance(QLatin1Char('M'))));
-
-    // First pass: where each page begins.
-    std::vector<PageStart> starts;
-    source.seek({});
-    int row = 0;
-    while (!source.atEnd()) {
-        const LineSource::Position at = source.position();
-        const qsizetype length = source.nextLine().size();
-        for (qsizetype column = 0; column == 0 || column < length; column += columns) {
-            if (row == 0)
-                starts.push_back({at, column});
-            row = (row + 1) % rows;
-        }
-    }
-    if (starts.empty())
-        starts.push_back({});
+    const Layout layout = layOut(printer, source, font);
+    const QFontMetricsF &metrics = layout.metrics;
+    const qreal lineHeight = layout.lineHeight;
+    const int rows = layout.rows;
+    const qsizetype columns = layout.columns;
+    const std::vector<PageStart> &starts = layout.starts;
 
     const QList<int> sequence = PageSequence::pages(*printer, int(starts.size()));
     bool first = true;

@@ -30,4 +30,6 @@ class LinePrinter
 {
 public:
     static bool print(QPrinter *printer, LineSource &source, const QFont &font);
+    // The number of pages print() makes.
+    static int pageCount(QPrinter *printer, LineSource &source, const QFont &font);
 };

@@ -49,6 +49,52 @@ qint64 tokenLength(const char *begin, const char *end)
     return p - begin;
 }
 
+// Whether a token (with the white space that may follow it) is a number by JSON's grammar:
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isNumberToken(std::string_view token)
+{
+    while (!token.empty() && strchr(" \t\r\n", token.back()))
+        token.remove_suffix(1);
+    const char *p = token.data();
+    const char *end = p + token.size();
+    auto digits = [&] {
+        const char *start = p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        return p > start;
+    };
+    if (p < end && *p == '-')
+        ++p;
+    if (p < end && *p == '0')
+        ++p;
+    else if (!digits())
+        return false;
+    if (p < end && *p == '.') {
+        ++p;
+        if (!digits())
+            return false;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        if (!digits())
+            return false;
+    }
+    return p == end;
+}
+
+// simdjson parses numbers into 64-bit integers or doubles. Integers beyond 64 bits and
+// numbers beyond the double range (1e400) are valid JSON all the same; the latter it refuses
+// with the error of a malformed number, so the token's grammar decides. Numbers are shown
+// as written, never as parsed.
+error_code checkNumber(error_code error, std::string_view token)
+{
+    if (error == BIGINT_ERROR || (error == NUMBER_ERROR && isNumberToken(token)))
+        return SUCCESS;
+    return error;
+}
+
 // Checks every value below v, so that nothing shown later can be malformed.
 error_code check(ondemand::value value, int depth)
 {
@@ -89,10 +135,8 @@ error_code check(ondemand::value value, int depth)
         }
         return SUCCESS;
     }
-    case ondemand::json_type::number: {
-        const error_code error = value.get_number().error();
-        return error == BIGINT_ERROR ? SUCCESS : error;
-    }
+    case ondemand::json_type::number:
+        return checkNumber(value.get_number().error(), value.raw_json_token());
     case ondemand::json_type::string:
         return value.get_string().error();
     case ondemand::json_type::boolean:
@@ -109,7 +153,8 @@ error_code check(ondemand::value value, int depth)
     return TAPE_ERROR;
 }
 
-error_code checkDocument(ondemand::document &document)
+// `end` is the end of the document's text.
+error_code checkDocument(ondemand::document &document, const char *end)
 {
     ondemand::json_type type;
     if (auto error = document.type().get(type))
@@ -125,8 +170,14 @@ error_code checkDocument(ondemand::document &document)
         switch (type) {
         case ondemand::json_type::number:
             error = document.get_number().error();
-            if (error == BIGINT_ERROR)
-                error = SUCCESS;
+            if (error) {
+                // A refused number is not consumed: it must reach to the end of the text.
+                std::string_view token;
+                if (document.raw_json_token().get(token) == SUCCESS
+                    && checkNumber(error, token) == SUCCESS) {
+                    return token.data() + token.size() == end ? SUCCESS : TRAILING_CONTENT;
+                }
+            }
             break;
         case ondemand::json_type::string:
             error = document.get_string().error();
@@ -178,7 +229,7 @@ QString JsonDocument::load(QByteArray bytes, qsizetype size)
                                .get(document);
     const bool iterated = !error;
     if (iterated)
-        error = checkDocument(document);
+        error = checkDocument(document, base + size);
     if (error) {
         if (error == DEPTH_ERROR)
             return tr("The JSON document is nested deeper than %1 levels.").arg(depthLimit);

@@ -15,7 +15,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int maxExpandedTopLevel = 100;
+
+QFont printFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(9);
+    return font;
 }
+} // namespace
 
 JsonViewer::JsonViewer() = default;
 
@@ -107,7 +114,13 @@ bool JsonViewer::printDocument(QPrinter *printer) const
     if (!m_document.isLoaded())
         return false;
     JsonLines lines(m_document);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(9);
-    return LinePrinter::print(printer, lines, font);
+    return LinePrinter::print(printer, lines, printFont());
+}
+
+int JsonViewer::pageCount(QPrinter *printer) const
+{
+    if (!m_document.isLoaded())
+        return -1;
+    JsonLines lines(m_document);
+    return LinePrinter::pageCount(printer, lines, printFont());
 }

@@ -28,6 +28,7 @@ public:
     QStringList supportedExtensions() const override;
     void cleanup() override;
     bool printDocument(QPrinter *printer) const override;
+    int pageCount(QPrinter *printer) const override;
 
 private:
     void fail(const QString &message);

@@ -265,6 +265,11 @@ bool PdfViewer::restoreState(QByteArray state)
     return true;
 }
 
+int PdfViewer::pageCount(QPrinter *) const
+{
+    return m_document->pageCount();
+}
+
 bool PdfViewer::printDocument(QPrinter *printer) const
 {
     const int pages = m_document->pageCount();

@@ -30,6 +30,7 @@ public:
     QStringList supportedExtensions() const override;
     void cleanup() override;
     bool printDocument(QPrinter *printer) const override;
+    int pageCount(QPrinter *printer) const override;
 
     static constexpr qreal zoomStep = 1.25;
     static constexpr qreal minimumZoom = 0.1;

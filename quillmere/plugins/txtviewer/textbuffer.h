@@ -13,13 +13,18 @@ public:
     enum class Encoding { Utf8, Utf16LE, Utf16BE, Latin1 };
 
     TextBuffer();
-    // Picks the encoding from a byte-order mark, else UTF-8 when the bytes are valid UTF-8,
-    // else Latin-1, and indexes the lines.
+    // Picks the encoding (see detect()) and indexes the lines.
     explicit TextBuffer(QByteArray bytes);
 
-    static Encoding detect(const QByteArray &bytes, qsizetype *bomSize);
+    // UTF-8 or UTF-16 by a byte-order mark; else UTF-8 when the bytes are valid UTF-8, or when
+    // fewer than half of the bytes above 0x7F lie outside valid UTF-8 sequences (a UTF-8 file
+    // with a few stray bytes, each of which is shown as U+FFFD); else Latin-1. `valid` tells
+    // whether the bytes are valid in the encoding picked.
+    static Encoding detect(const QByteArray &bytes, qsizetype *bomSize, bool *valid = nullptr);
 
     Encoding encoding() const { return m_encoding; }
+    // False for UTF-8 with stray bytes.
+    bool isValid() const { return m_valid; }
     bool isEmpty() const { return m_bytes.size() <= m_begin; }
     qsizetype byteSize() const { return m_bytes.size(); }
     // At least one line; a final line break starts an empty last line.
@@ -36,9 +41,13 @@ public:
     {
         QByteArray bytes;
         Encoding encoding = Encoding::Utf8;
+        bool valid = true; // see isValid()
         qsizetype begin = 0;
         qsizetype end = 0;
         QString text() const;
+        // The text as UTF-8: valid UTF-8 bytes as they are (shared when the range is the whole
+        // buffer), other encodings converted piece by piece, never as a whole QString.
+        QByteArray utf8() const;
     };
     Range range(qsizetype begin, qsizetype end) const;
     // The text of such a range.
@@ -56,6 +65,7 @@ private:
 
     QByteArray m_bytes;
     Encoding m_encoding = Encoding::Utf8;
+    bool m_valid = true;
     qsizetype m_begin = 0; // after the byte-order mark
     qsizetype m_end = 0;   // whole code units only
     qsizetype m_widestLine = 0;

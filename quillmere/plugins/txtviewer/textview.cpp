@@ -24,6 +24,8 @@ constexpr int dragScrollMs = 50;
 
 // A large selection for the clipboard. It shares the file's bytes and is decoded only when a
 // program asks for it, so selecting or copying much of a large file does not stop the view.
+// Another program's paste asks for UTF-8 bytes: a UTF-8 file's own are handed over as they
+// are, with no copy of the text as a QString.
 class SelectionMimeData : public QMimeData
 {
 public:
@@ -36,9 +38,13 @@ public:
     bool hasFormat(const QString &format) const override { return formats().contains(format); }
 
 protected:
-    QVariant retrieveData(const QString &format, QMetaType) const override
+    QVariant retrieveData(const QString &format, QMetaType type) const override
     {
-        return hasFormat(format) ? QVariant(m_range.text()) : QVariant();
+        if (!hasFormat(format))
+            return {};
+        if (type.id() == QMetaType::QByteArray)
+            return m_range.utf8();
+        return m_range.text();
     }
 
 private:

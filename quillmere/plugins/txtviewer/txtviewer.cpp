@@ -44,6 +44,13 @@ private:
     const TextBuffer &m_buffer;
     qint64 m_line = 0;
 };
+
+QFont printFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(9);
+    return font;
+}
 } // namespace
 
 TxtViewer::TxtViewer() = default;
@@ -114,7 +121,13 @@ bool TxtViewer::printDocument(QPrinter *printer) const
     if (!m_view)
         return false;
     BufferLines lines(m_view->buffer());
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(9);
-    return LinePrinter::print(printer, lines, font);
+    return LinePrinter::print(printer, lines, printFont());
+}
+
+int TxtViewer::pageCount(QPrinter *printer) const
+{
+    if (!m_view)
+        return -1;
+    BufferLines lines(m_view->buffer());
+    return LinePrinter::pageCount(printer, lines, printFont());
 }

@@ -26,6 +26,7 @@ public:
     bool isDefaultViewer() const override { return true; }
     void cleanup() override;
     bool printDocument(QPrinter *printer) const override;
+    int pageCount(QPrinter *printer) const override;
 
 private:
     void fail(const QString &message);
