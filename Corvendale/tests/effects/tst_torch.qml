@@ -306,10 +306,14 @@ Item {
             const seen = []
             const note = () => seen.push(Qt.vector2d(flame.windDir.x, flame.windDir.y))
             flame.windDirChanged.connect(note)
+            // Frames of the clock alone: a physics step in between would set the body back to
+            // where the world last had it.
+            world.running = false
             animationClock.ticking = false
             holder.position = holder.position.plus(data.move)
             animationClock.advanceFrames(3)
             animationClock.ticking = true
+            world.running = true
             flame.windDirChanged.disconnect(note)
             verify(seen.some(w => w.fuzzyEquals(data.moving, 0.001)), "lean while moving: " + seen)
             compare(flame.windDir, Qt.vector2d(0, 0))
