@@ -33,6 +33,11 @@ Item {
     }
 
     // One fixed step per rendered frame, however long the frame took.
+    // Outside the physics world's scene: bodies here are never simulated.
+    Node {
+        id: unsimulated
+    }
+
     PhysicsWorld {
         id: world
         scene: view.scene
@@ -291,30 +296,33 @@ Item {
             ]
         }
 
+        // Frame callbacks by the clock alone, out of the physics world, which would set a body
+        // back to where it last had it.
         function test_windLean(data) {
-            const torch = makeTorch(Qt.vector3d(0, 0, 0))
-            const holder = makeHolder(Qt.vector3d(0, 100, 0))
+            const torch = createTemporaryObject(torchComponent, unsimulated, { houseFire: houseFire })
+            const holder = createTemporaryObject(holderComponent, unsimulated, { position: Qt.vector3d(0, 100, 0) })
             holder.eulerRotation = data.turn || Qt.vector3d(0, 0, 0)
             torch.attachedTo = holder
             torch.windEnabled = data.wind
             const flame = flameOf(torch)
-            tryCompare(flame, "windstrength", 1.5)
+            animationClock.ticking = false
+            animationClock.advanceFrames(3)
+            compare(flame.windstrength, 1.5)
+            verify(torch.position.fuzzyEquals(holder.scenePosition, 0.01), "not held")
             // Still for a few frames: only the wind and the tilt remain.
-            verify(framesUntil(() => flame.windDir.fuzzyEquals(data.expected, 0.001)), "windDir " + flame.windDir)
-            if (!data.move)
-                return
+            const still = Qt.vector2d(flame.windDir.x, flame.windDir.y)
             const seen = []
             const note = () => seen.push(Qt.vector2d(flame.windDir.x, flame.windDir.y))
             flame.windDirChanged.connect(note)
-            // Frames of the clock alone: a physics step in between would set the body back to
-            // where the world last had it.
-            world.running = false
-            animationClock.ticking = false
-            holder.position = holder.position.plus(data.move)
-            animationClock.advanceFrames(3)
+            if (data.move) {
+                holder.position = holder.position.plus(data.move)
+                animationClock.advanceFrames(3)
+            }
             animationClock.ticking = true
-            world.running = true
             flame.windDirChanged.disconnect(note)
+            verify(still.fuzzyEquals(data.expected, 0.001), "windDir " + still)
+            if (!data.move)
+                return
             verify(seen.some(w => w.fuzzyEquals(data.moving, 0.001)), "lean while moving: " + seen)
             compare(flame.windDir, Qt.vector2d(0, 0))
         }
