@@ -197,16 +197,17 @@ TestCase {
         tryVerify(() => ticks.currentFrame >= until)
     }
 
-    // Waits until the body has not moved for a few frames.
+    // Waits until the body has not moved for a few rendered frames, each a physics step.
     function waitForRest() {
         let last = copy(body.scenePosition)
         let still = 0
-        tryVerify(() => {
+        for (let frames = 0; still < 5 && frames < 1000; ++frames) {
+            waitForRendering(view)
             const now = copy(body.scenePosition)
             still = now.minus(last).length() < 0.001 ? still + 1 : 0
             last = now
-            return still >= 5
-        }, 10000)
+        }
+        verify(still >= 5, "the body does not come to rest")
     }
 
     // Body on the floor at the scene origin, head above it, nothing under way.
