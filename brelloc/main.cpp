@@ -34,13 +34,46 @@ int fail(const QString &message)
     return 1;
 }
 
-// True when no window holds the X server's keyboard focus, so that keys go to the window under
-// the pointer: no window manager gives the focus to a window that is shown.
+// The window that window's _NET_SUPPORTING_WM_CHECK names, else XCB_NONE (also when the window
+// is gone).
+xcb_window_t supportingWindow(xcb_connection_t *c, xcb_window_t window, xcb_atom_t check)
+{
+    xcb_generic_error_t *error = nullptr;
+    xcb_get_property_reply_t *property = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, check, XCB_ATOM_WINDOW, 0, 1), &error);
+    xcb_window_t named = XCB_NONE;
+    if (property && property->type == XCB_ATOM_WINDOW && property->format == 32
+        && xcb_get_property_value_length(property) == 4)
+        named = *static_cast<const xcb_window_t *>(xcb_get_property_value(property));
+    std::free(property);
+    std::free(error);
+    return named;
+}
+
+// True when a window manager has announced itself the EWMH way: the root window names a window
+// that names itself, which a manager that has gone no longer does.
+bool windowManagerRunning(xcb_connection_t *c)
+{
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, uint16_t(sizeof(name) - 1), name), nullptr);
+    if (!atom)
+        return false;
+    const xcb_atom_t check = atom->atom;
+    std::free(atom);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t manager = supportingWindow(c, root, check);
+    return manager != XCB_NONE && supportingWindow(c, manager, check) == manager;
+}
+
+// True when no window manager runs and no window holds the X server's keyboard focus, so that
+// keys go to the window under the pointer. A window manager may set the focus some time after
+// it announced itself, so the focus alone does not tell that none runs.
 bool focusFollowsPointer()
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c)
+    if (!c || windowManagerRunning(c))
         return false;
     xcb_get_input_focus_reply_t *focus =
             xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);

@@ -1,5 +1,7 @@
 #include "xrtestscene.h"
 
+#include "xrrendering.h"
+
 #include <QDebug>
 #include <QQmlApplicationEngine>
 #include <QTest>
@@ -35,6 +37,7 @@ bool XrTestScene::load(const QUrl &document)
     if (!m_remote.send())
         return fail(m_remote.errorString());
     m_runtime.exportClientEnvironment();
+    configureXrRendering();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(u"qrc:/"_s);
     m_engine->load(document);
@@ -56,12 +59,18 @@ bool XrTestScene::load(const QUrl &document)
     return m_compositor || fail(u"no compositor window"_s);
 }
 
+void XrTestScene::unload()
+{
+    m_root = nullptr;
+    m_engine.reset();
+    m_compositor = 0;
+}
+
 void XrTestScene::stop()
 {
     if (QTest::currentTestFailed() && m_runtime.isRunning())
         qWarning().noquote() << "monado-service said:\n" << m_runtime.log().right(4000);
-    m_root = nullptr;
-    m_engine.reset();
+    unload();
     m_remote.disconnectFromService();
     m_runtime.stop();
 }

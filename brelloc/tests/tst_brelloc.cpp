@@ -144,6 +144,20 @@ bool focusInside(const QString &display, uint32_t window)
     return inside;
 }
 
+// Waits until the keyboard has gone where the program's start puts it, so that a focus given
+// afterwards is not taken away again: without a window manager into the window shown last
+// ("Qt Quick"), with one into whichever host the manager gives it.
+bool waitForStartFocus(const VirtualScreen &screen, const Brelloc &program, bool windowManager)
+{
+    return QTest::qWaitFor([&] {
+        if (!windowManager)
+            return focusInside(screen.display(), program.window(u"Qt Quick"_s));
+        return std::any_of(titles.begin(), titles.end(), [&](const QString &title) {
+            return focusInside(screen.display(), program.window(title));
+        });
+    }, 10000);
+}
+
 // The first child window of window: for a raster host, its calendar's GTK plug.
 uint32_t firstChild(const QString &display, uint32_t window)
 {
@@ -489,6 +503,7 @@ void TestBrelloc::arrowKeysMoveSelectedDay()
     Brelloc program(screen);
     QVERIFY(program.waitForWindows());
     QVERIFY(program.waitForCalendars());
+    QVERIFY(waitForStartFocus(screen, program, windowManager));
     const X11Windows::Window host = program.window(title);
     const QRect geometry = program.geometry(title);
 
@@ -554,6 +569,7 @@ void TestBrelloc::quitsOnCtrlQ()
     Brelloc program(screen);
     QVERIFY(program.waitForWindows());
     QVERIFY(program.waitForCalendars());
+    QVERIFY(waitForStartFocus(screen, program, windowManager));
     const X11Windows::Window host = program.window(title);
     const QString id = program.windowId(title);
     const QRect geometry = program.geometry(title);

@@ -105,8 +105,6 @@ void TestPlay::initTestCase()
     m_remote.setHeadPose(Pose{QQuaternion(), {0, 1.6f, 0}});
     m_remote.setControllerPose(Hand::Left, Pose{QQuaternion(), {-0.3f, 0.9f, 0}});
     m_remote.setControllerPose(Hand::Right, Pose{QQuaternion(), {0.3f, 0.9f, 0}});
-    if (!qEnvironmentVariableIsSet("QT_QUICK3D_XR_DISABLE_MULTIVIEW"))
-        qputenv("QT_QUICK3D_XR_DISABLE_MULTIVIEW", "1");
     QVERIFY2(m_xr.load(QUrl(u"qrc:/Main.qml"_s)), qPrintable(m_xr.errorString()));
     // The view renders into a window of its own once the session runs.
     QVERIFY(QTest::qWaitFor([&] { return !QGuiApplication::allWindows().isEmpty(); }, 30000));
