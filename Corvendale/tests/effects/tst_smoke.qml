@@ -105,6 +105,16 @@ Item {
             compare(of[data.name], data.value)
         }
 
+        // 30 a second, each living 1 to 3 s: about 60 alive once the first have died, never
+        // more than 90. (The count is the system's log, updated now and then.)
+        function test_steadyEmission() {
+            const smoke = createTemporaryObject(smokeComponent, sceneRoot)
+            const start = ParticleResources.system.time
+            tryVerify(() => ParticleResources.system.time - start >= 5000, 20000)
+            const alive = ParticleResources.system.loggingData.particlesUsed
+            verify(alive >= 45 && alive <= 75, alive)
+        }
+
         function test_colourVariation() {
             const smoke = createTemporaryObject(smokeComponent, sceneRoot, { color: "black", colorVariation: 0 })
             const particle = emitterOf(smoke).particle
