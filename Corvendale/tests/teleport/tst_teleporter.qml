@@ -217,9 +217,9 @@ TestCase {
         platform.kinematicPosition = v(-1500, -50, 0)
         teleporter.xStickValue = 0
         teleporter.yStickValue = 0
-        // Blinks of one frame each way: these cases are about poses; the fader's own test
-        // times blinks.
-        teleporter.blinkSpeed = animationClock.frameInterval
+        // Short blinks, four frames each way: these cases are about poses (the fader's own test
+        // times blinks), and the physics world has moved the body well before a blink ends.
+        teleporter.blinkSpeed = 4 * animationClock.frameInterval
         tryVerify(() => !teleporter.teleporting, 5000)
         body.scale = v(0.5, 1.75, 0.5)
         origin.rotation = Quaternion.fromEulerAngles(0, 0, 0)
