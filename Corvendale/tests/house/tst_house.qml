@@ -42,15 +42,14 @@ Item {
         }
     }
 
-    // One step of the same length each frame, however long the frame took on a busy machine,
-    // so that falls and walks come out alike from run to run.
+    // One fixed step per rendered frame, however long the frame took.
     PhysicsWorld {
         id: world
         scene: view.scene
         gravity: Qt.vector3d(0, -981, 0)
         running: true
-        minimumTimestep: 16.667
-        maximumTimestep: 16.667
+        minimumTimestep: animationClock.physicsStep
+        maximumTimestep: animationClock.physicsStep
     }
 
     Component {
@@ -153,6 +152,10 @@ Item {
             return crate
         }
 
+        function init() {
+            failOnWarning(/.?/)
+        }
+
         function cleanup() {
             for (const body of bodies) {
                 if (body.teleport)
@@ -166,8 +169,8 @@ Item {
             framesUntil(() => doorAt(-180))
         }
 
-        function test_a_closedAtStart() {
-            // Nothing comes near at first: the door stands closed without moving.
+        function test_closedWhileNothingIsNear() {
+            // Nothing near: the door stands closed without moving.
             compare(hinge.angle, -180)
             let moves = 0
             const note = () => ++moves
@@ -345,7 +348,7 @@ Item {
         }
 
         // Views a person would see; the pictures stay in the test's work folder.
-        function test_z_screenshots() {
+        function test_pictures() {
             tryCompare(house.fire, "life", 1, 3000)
             const fireplace = shoot("house-fireplace", Qt.vector3d(300, 330, -250), Qt.vector3d(0, 260, 520))
             // The flame adds light around the hearth: the picture is not dark all over.

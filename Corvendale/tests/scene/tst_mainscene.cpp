@@ -1,4 +1,5 @@
-#include <QAbstractAnimation>
+#include "steppedanimationdriver.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,28 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Animation time that moves only when the test steps it, in frames of 16 ms.
-class SteppedAnimationDriver : public QAnimationDriver
-{
-public:
-    qint64 elapsed() const override { return m_elapsed; }
-
-    void advanceFrames(int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            // Animations started since the last frame join the timer through queued calls.
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-            m_elapsed += 16;
-            advance();
-        }
-        QCoreApplication::processEvents();
-    }
-
-private:
-    qint64 m_elapsed = 0;
-};
 
 // The prompts, as the prompter numbers them.
 enum Prompt { None, DarknessFalling, PickupTorch, LightupTorch, DefendCrop };
@@ -84,7 +63,7 @@ public slots:
 
 // The scene root's own logic in the test's process, without an XR runtime: the view fails to
 // start its session, and everything else of the scene is there. Animation time moves by frames
-// of the test's driver only; the physics world stands still unless a case lets it run.
+// of the test's clock only; the physics world stands still unless a case lets it run.
 class TestMainScene : public QObject
 {
     Q_OBJECT
@@ -113,7 +92,7 @@ private:
     QObject *sceneEnvironment() const;
     bool waitFrames(const std::function<bool()> &done, int frames = 600);
 
-    SteppedAnimationDriver *m_driver = nullptr;
+    std::unique_ptr<SteppedAnimationDriver> m_driver;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_root;
 };
@@ -123,7 +102,8 @@ void TestMainScene::initTestCase()
     // No runtime to be found: the view reports that it cannot start, and the scene stays.
     qputenv("XR_RUNTIME_JSON",
             (qEnvironmentVariable("SUITE_TEST_WORK", u"."_s) + u"/no-runtime.json"_s).toLocal8Bit());
-    m_driver = new SteppedAnimationDriver;
+    m_driver = std::make_unique<SteppedAnimationDriver>();
+    m_driver->setTicking(false);
     m_driver->install();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(u"qrc:/"_s);
@@ -145,12 +125,12 @@ void TestMainScene::cleanupTestCase()
 {
     m_root.reset();
     m_engine.reset();
-    delete m_driver;
-    m_driver = nullptr;
+    m_driver.reset();
 }
 
 void TestMainScene::init()
 {
+    QTest::failOnWarning();
     node(u"physicsWorld"_s)->setProperty("running", false);
 }
 
@@ -417,7 +397,8 @@ void TestMainScene::teleporterSignals()
                                              turned)) > 0.9999f);
     QCOMPARE(vector(origin, "position"), moved);
 
-    // Onto the house floor elsewhere; the body arrives with the world's next step.
+    // Onto the house floor elsewhere; the body arrives with the world's next step, which the
+    // world takes on its own.
     order.changes.clear();
     const QVector3D originTarget(-100, 200, 50);
     const QVector3D bodyTarget(-100, 200 + 112.5f, 50);
@@ -426,11 +407,11 @@ void TestMainScene::teleporterSignals()
     QCOMPARE(order.changes, QStringList({u"position"_s}));
     QCOMPARE(vector(origin, "position"), originTarget);
     node(u"physicsWorld"_s)->setProperty("running", true);
-    QVERIFY2(waitFrames([&] {
+    QVERIFY2(QTest::qWaitFor([&] {
         QVector3D d = vector(character, "scenePosition") - bodyTarget;
         d.setY(0);
         return d.length() < 1;
-    }), qPrintable(text(vector(character, "scenePosition"))));
+    }, 30000), qPrintable(text(vector(character, "scenePosition"))));
 }
 
 void TestMainScene::creature_data()
