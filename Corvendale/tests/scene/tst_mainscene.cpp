@@ -1,7 +1,6 @@
 #include "steppedanimationdriver.h"
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
