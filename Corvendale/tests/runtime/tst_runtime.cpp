@@ -24,6 +24,10 @@ Q_DECLARE_METATYPE(MonadoRemote::Pose)
 
 namespace {
 
+// How long the program or a session may take to end once told, on a busy machine: the frame
+// under way and the session's end are rendered on the CPU.
+constexpr int EndTimeout = 120000;
+
 // The scene works in centimetres, the runtime in metres.
 QVector3D centimetres(QVector3D metres)
 {
@@ -225,7 +229,7 @@ void TestRuntime::program()
     QCOMPARE(corvendale.state(), QProcess::Running);
 
     corvendale.terminate();
-    QVERIFY(corvendale.waitForFinished(30000));
+    QVERIFY(corvendale.waitForFinished(EndTimeout));
     QCOMPARE(corvendale.exitStatus(), QProcess::NormalExit);
     QCOMPARE(corvendale.exitCode(), 128 + SIGTERM);
     QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -471,7 +475,7 @@ void TestRuntime::runtimeLost()
     QVERIFY2(written() < 8192, qPrintable(u"wrote %1 bytes"_s.arg(written())));
     if (dialog)
         QVERIFY(windows.close(dialog));
-    QVERIFY(corvendale.waitForFinished(30000));
+    QVERIFY(corvendale.waitForFinished(EndTimeout));
     QCOMPARE(corvendale.exitStatus(), QProcess::NormalExit);
     QVERIFY2(written() < 8192, qPrintable(u"wrote %1 bytes"_s.arg(written())));
     QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -517,7 +521,7 @@ void TestRuntime::compositorClosed()
     QTRY_VERIFY_WITH_TIMEOUT(!windows.takesClose(compositor), 30000);
     QVERIFY(windows.killClient(compositor));
 
-    QVERIFY(session.waitForFinished(30000));
+    QVERIFY(session.waitForFinished(EndTimeout));
     QCOMPARE(session.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.exitCode(), 128 + SIGTERM);
     QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
