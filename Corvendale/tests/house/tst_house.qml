@@ -5,6 +5,7 @@ import QtTest
 import EXAMPLE
 import "../effects"
 import "../effects/SceneLookup.js" as Lookup
+import "../effects/Picture.js" as Picture
 
 Item {
     width: 480
@@ -15,6 +16,7 @@ Item {
     View3D {
         id: view
         anchors.fill: parent
+        camera: camera
         environment: SceneEnvironment {
             backgroundMode: SceneEnvironment.Color
             clearColor: "#202830"
@@ -360,10 +362,24 @@ Item {
                         ++bright
                 }
             verify(bright > 0, "no bright pixel in the fireplace view")
+            // From inside: the closed door fills the doorway; open, the background shows there.
+            const background = { r: 0x20 / 255, g: 0x28 / 255, b: 0x30 / 255 }
+            const doorway = Qt.vector3d(500, 330, 15)
+            const closed = shoot("house-door-closed", Qt.vector3d(-300, 340, -150), Qt.vector3d(500, 320, 0))
+            const shut = Picture.meanAt(view, closed, doorway, 4)
+            verify(Picture.difference(shut, background) > 0.05 && shut.r > shut.b, "closed door " + Picture.text(shut))
             hinge.angle = -45
             verify(framesUntil(() => doorAt(-45), 20000))
-            shoot("house-door-open", Qt.vector3d(-300, 340, -150), Qt.vector3d(500, 320, 0))
-            shoot("house-outside", Qt.vector3d(1500, 700, 900), Qt.vector3d(0, 300, 0))
+            const open = shoot("house-door-open", Qt.vector3d(-300, 340, -150), Qt.vector3d(500, 320, 0))
+            const through = Picture.meanAt(view, open, doorway, 4)
+            verify(Picture.difference(through, background) < 0.03, "open doorway " + Picture.text(through))
+            const wall = Picture.meanAt(view, open, Qt.vector3d(460, 330, 250), 4)
+            verify(Picture.difference(wall, background) > 0.05 && wall.r > wall.b, "wall " + Picture.text(wall))
+            // From outside: the house against the background.
+            const outside = shoot("house-outside", Qt.vector3d(1500, 700, 900), Qt.vector3d(0, 300, 0))
+            const front = Picture.meanAt(view, outside, Qt.vector3d(0, 300, 0), 4)
+            verify(Picture.difference(front, background) > 0.05, "house " + Picture.text(front))
+            verify(Picture.difference(Picture.mean(outside, 10, 10, 5), background) < 0.02, "sky")
         }
     }
 }
