@@ -146,7 +146,7 @@ QObject *TestPlay::marker() const
 bool TestPlay::waitFrames(int frames)
 {
     const int until = m_frames + frames;
-    return QTest::qWaitFor([&] { return m_frames >= until; }, 60000);
+    return QTest::qWaitFor([&] { return m_frames >= until; }, XrTestScene::StartTimeout);
 }
 
 // Waits until the body has moved less than a millimetre over ten frames. (On a slow renderer
