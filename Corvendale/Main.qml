@@ -25,8 +25,13 @@ XrView {
     // Tells the user that the XR runtime failed, and ends the program when closed. (The XR
     // module's own dialog of this name does not load its buttons here.)
     component XrErrorDialog: QtObject {
+        // Set by the program: an object whose describe(message) says more about a failure
+        // at start than the runtime's message does.
+        property var reporter: null
+
         function run(title: string, message: string) {
-            dialogWindow.createObject(null, { title: title, message: message })
+            const text = reporter ? reporter.describe(message) : message
+            dialogWindow.createObject(null, { title: title, message: text })
         }
 
         property Component dialogWindow: Window {
@@ -75,6 +80,7 @@ XrView {
 
     XrErrorDialog {
         id: err
+        objectName: "errorDialog"
     }
 
     ExtendedSceneEnvironment {

@@ -1,4 +1,8 @@
+#include "memoryfileinterceptor.h"
+#include "quitsignals.h"
+#include "runtimewatch.h"
 #include "startguard.h"
+#include "xrrendering.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -8,15 +12,18 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
-    // The scene's extended environment cannot build its tone mapping for the XR view's
-    // two-eye pass, which then shows nothing but the clear colour: draw one eye at a time.
-    if (!qEnvironmentVariableIsSet("QT_QUICK3D_XR_DISABLE_MULTIVIEW"))
-        qputenv("QT_QUICK3D_XR_DISABLE_MULTIVIEW", "1");
-
+    configureXrRendering();
     QGuiApplication app(argc, argv);
+    QuitSignals quitSignals;
+    RuntimeWatch runtimeWatch;
+    // Declared before the engine, which uses it until it is gone.
+    MemoryFileInterceptor clips({u"mp4"_s});
     QQmlApplicationEngine engine;
+    engine.addUrlInterceptor(&clips);
     const QUrl url(u"qrc:/Main.qml"_s);
     connectStartGuard(engine, app, url);
     engine.load(url);
+    if (!engine.rootObjects().isEmpty())
+        runtimeWatch.watch(engine.rootObjects().constFirst());
     return app.exec();
 }

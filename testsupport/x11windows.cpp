@@ -1,5 +1,7 @@
 #include "x11windows.h"
 
+#include <algorithm>
+
 #include <QRect>
 #include <QTest>
 
@@ -195,6 +197,31 @@ bool X11Windows::close(Window window) const
                                          reinterpret_cast<const char *>(&event));
     std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
             xcb_request_check(m_connection, cookie), &std::free);
+    return !error;
+}
+
+bool X11Windows::takesClose(Window window) const
+{
+    if (!m_connection)
+        return false;
+    auto protocols = reply(xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 0, 64),
+            nullptr));
+    if (!protocols || protocols->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(protocols.get()));
+    const int count = xcb_get_property_value_length(protocols.get()) / 4;
+    return std::find(atoms, atoms + count, atom("WM_DELETE_WINDOW")) != atoms + count;
+}
+
+bool X11Windows::killClient(Window window) const
+{
+    if (!m_connection)
+        return false;
+    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+            xcb_request_check(m_connection, xcb_kill_client_checked(m_connection, window)),
+            &std::free);
     return !error;
 }
 

@@ -41,6 +41,11 @@ public:
     QRect geometry(Window window) const;
     // Asks the window to close the way a window manager does (WM_DELETE_WINDOW).
     bool close(Window window) const;
+    // Whether the window takes that request (WM_DELETE_WINDOW in its WM_PROTOCOLS).
+    bool takesClose(Window window) const;
+    // Ends the connection of the window's client, as a window manager closes a window that
+    // takes no close request.
+    bool killClient(Window window) const;
     // The window's current contents (a null image when it cannot be read).
     QImage grab(Window window) const;
 

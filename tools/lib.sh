@@ -3,6 +3,32 @@
 SUITE_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SUITE_CHECKOUT=$(cd "$SUITE_TOOLS/.." && pwd)
 
+# The suite's programs and the folders that build them, in the same order.
+SUITE_PROGRAM_NAMES=(appmedrith quillmere brelloc Corvendale)
+SUITE_PROGRAM_FOLDERS=(medrith quillmere brelloc Corvendale)
+
+# Prints the folder of a program; fails for a name that is no program's.
+program_folder() {
+    local i
+    for i in "${!SUITE_PROGRAM_NAMES[@]}"; do
+        [ "${SUITE_PROGRAM_NAMES[i]}" = "$1" ] && { echo "${SUITE_PROGRAM_FOLDERS[i]}"; return 0; }
+    done
+    return 1
+}
+
+# Fails, naming the valid folders, when $SUITE_PROGRAMS (a ;-separated list of folders) names
+# another; $1 is the caller's name for the message.
+check_suite_programs() {
+    local folder known
+    [ -n "${SUITE_PROGRAMS:-}" ] || return 0
+    IFS=';' read -ra wanted <<<"$SUITE_PROGRAMS"
+    for folder in "${wanted[@]}"; do
+        for known in "${SUITE_PROGRAM_FOLDERS[@]}"; do [ "$folder" = "$known" ] && continue 2; done
+        echo "$1: SUITE_PROGRAMS names $folder, which is no program's folder; the folders are ${SUITE_PROGRAM_FOLDERS[*]}" >&2
+        return 1
+    done
+}
+
 # Debian release and archive of the build roots.
 SUITE_DEBIAN=trixie
 SUITE_MIRROR=${SUITE_MIRROR:-http://deb.debian.org/debian}

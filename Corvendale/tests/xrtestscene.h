@@ -15,11 +15,15 @@ class QObject;
 class QQmlApplicationEngine;
 
 // A scene on the XR runtime for a test: Monado's service with its remote driver, the scene's
-// document loaded in the test's own process, and the compositor's window that shows it. The
+// document loaded in the test's own process (rendered as the program renders it, see
+// configureXrRendering()), and the compositor's window that shows it. The
 // scene and the service end on destruction at the latest.
 class XrTestScene
 {
 public:
+    // How long the start of a session may take, in milliseconds.
+    static constexpr int StartTimeout = 180000;
+
     XrTestScene();
     ~XrTestScene();
     XrTestScene(const XrTestScene &) = delete;
@@ -31,6 +35,8 @@ public:
     // the scene's node named "head", where it has one, stands where the state puts the head,
     // and the compositor's window is there.
     bool load(const QUrl &document);
+    // Ends the scene; the service goes on.
+    void unload();
     // Ends the scene and the service; when the current test failed, shows what the service
     // said.
     void stop();

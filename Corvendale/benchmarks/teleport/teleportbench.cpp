@@ -40,13 +40,15 @@ Samples frameTimes(QQuickView &view, int frames)
         if (begun != 0)
             samples.add((clock.nsecsElapsed() - begun) / 1e6);
     }, Qt::DirectConnection);
-    QTest::qWaitFor([&] {
+    const bool drawn = QTest::qWaitFor([&] {
         const QMutexLocker lock(&mutex);
         return samples.count() >= frames;
     }, 120000);
     QObject::disconnect(begin);
     QObject::disconnect(end);
     const QMutexLocker lock(&mutex);
+    if (!drawn)
+        fprintf(stderr, "only %lld of %d frames drawn in time\n", qlonglong(samples.count()), frames);
     return samples;
 }
 
@@ -78,7 +80,10 @@ int main(int argc, char *argv[])
     QQuickItem *scene = view.rootObject();
     QObject *teleporter = scene->findChild<QObject *>(u"teleporter"_s);
     // Picks need the scene to have been rendered once.
-    QTest::qWaitFor([&] { return scene->property("frames").toInt() > 30; }, 60000);
+    if (!QTest::qWaitFor([&] { return scene->property("frames").toInt() > 30; }, 60000)) {
+        fprintf(stderr, "the scene drew no 30 frames\n");
+        return 1;
+    }
 
     const Samples baseline = frameTimes(view, frames);
     QTextStream out(stdout);

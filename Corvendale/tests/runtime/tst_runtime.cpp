@@ -2,11 +2,14 @@
 #include "xrtestscene.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuaternion>
 #include <QTest>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QVector2D>
 #include <QVector3D>
 
@@ -20,6 +23,10 @@ using Pose = MonadoRemote::Pose;
 Q_DECLARE_METATYPE(MonadoRemote::Pose)
 
 namespace {
+
+// How long the program or a session may take to end once told, on a busy machine: the frame
+// under way and the session's end are rendered on the CPU.
+constexpr int EndTimeout = 120000;
 
 // The scene works in centimetres, the runtime in metres.
 QVector3D centimetres(QVector3D metres)
@@ -105,9 +112,14 @@ private slots:
     void input();
     void compositorShows_data();
     void compositorShows();
+    void runtimeLost_data();
+    void runtimeLost();
+    void compositorClosed();
     void cleanupTestCase();
 
 private:
+    void startProgram(QProcess &program, const QString &temporary);
+    void waitForProgramFrames(const X11Windows &windows);
     bool loadScene();
     QObject *node(const QString &name) const { return m_xr.node(name); }
     bool waitForPosition(const QString &name, QVector3D expected);
@@ -130,7 +142,8 @@ void TestRuntime::cleanupTestCase()
     const qint64 service = m_runtime.processId();
     m_xr.stop();
     QVERIFY(!m_runtime.isRunning());
-    QVERIFY2(::kill(pid_t(service), 0) != 0, "the service is still running");
+    // (A service that ended under runtimeLost has no process id left.)
+    QVERIFY2(service == 0 || ::kill(pid_t(service), 0) != 0, "the service is still running");
 }
 
 // A second service would find the remote port taken and the driver would reach the first:
@@ -148,43 +161,35 @@ void TestRuntime::secondServiceRefused()
     QVERIFY(m_remote.send());
 }
 
-// The program itself starts an XR session on the runtime and shows its frames there.
-void TestRuntime::program()
+// Starts the program on the runtime, with its temporary files in the folder.
+void TestRuntime::startProgram(QProcess &program, const QString &temporary)
 {
-    X11Windows windows;
-    QVERIFY(windows.isConnected());
-    QProcess corvendale;
-    corvendale.setProcessEnvironment(m_runtime.clientEnvironment());
-    corvendale.setProcessChannelMode(QProcess::MergedChannels);
-    corvendale.start(u"" CORVENDALE_PROGRAM ""_s, {});
-    QVERIFY(corvendale.waitForStarted());
-    const auto stopProgram = qScopeGuard([&] {
-        if (corvendale.state() != QProcess::NotRunning) {
-            corvendale.terminate();
-            if (!corvendale.waitForFinished(10000))
-                corvendale.kill();
-            corvendale.waitForFinished();
-        }
-    });
+    QProcessEnvironment environment = m_runtime.clientEnvironment();
+    environment.insert(u"TMPDIR"_s, temporary);
+    program.setProcessEnvironment(environment);
+    program.start(u"" CORVENDALE_PROGRAM ""_s, {});
+    QVERIFY(program.waitForStarted());
 
     // The service names each client it accepts; the program registers under its own name.
     const QString registered = u"application_name: 'Corvendale'"_s;
     QTRY_VERIFY2_WITH_TIMEOUT(m_runtime.log().contains(registered)
-                                      || corvendale.state() == QProcess::NotRunning,
-                              "the program did not reach the runtime", 60000);
-    QVERIFY2(corvendale.state() == QProcess::Running,
-             qPrintable(u"the program ended: "_s + QString::fromLocal8Bit(corvendale.readAll())));
+                                      || program.state() == QProcess::NotRunning,
+                              "the program did not reach the runtime", XrTestScene::StartTimeout);
+    QVERIFY2(program.state() == QProcess::Running, "the program ended");
     QVERIFY2(m_runtime.log().contains(registered), qPrintable(m_runtime.log().right(2000)));
+}
 
-    // Its frames reach the compositor and show the scene: both eyes show something other than
-    // a window not yet painted (black), the grey the compositor clears to while a client
-    // submits nothing (linear 0.1, 89 in sRGB), or the view's clear colour alone. It starts in
-    // the house, where the fog's grey fills no eye.
-    const X11Windows::Window window = windows.waitForWindowTitled(u"Monado"_s, 60000);
-    QVERIFY2(window, "no compositor window");
+// The program's frames reach the compositor and show the scene: both eyes show something
+// other than a window not yet painted (black), the grey the compositor clears to while a
+// client submits nothing (linear 0.1, 89 in sRGB), or the view's clear colour alone. It
+// starts in the house, where the fog's grey fills no eye.
+void TestRuntime::waitForProgramFrames(const X11Windows &windows)
+{
+    QVERIFY2(windows.waitForWindowTitled(u"Monado"_s, XrTestScene::StartTimeout), "no compositor window");
     QImage shot;
     const bool shown = QTest::qWaitFor([&] {
-        shot = windows.grab(window);
+        // The service may open its window anew for a new client.
+        shot = windows.grab(windows.windowsTitled(u"Monado"_s).value(0));
         if (shot.isNull())
             return false;
         for (int half : {0, 1}) {
@@ -193,11 +198,42 @@ void TestRuntime::program()
                 return false;
         }
         return true;
-    }, 60000);
+    }, XrTestScene::StartTimeout);
     const QString file = qEnvironmentVariable("SUITE_TEST_WORK") + u"/compositor-program.png"_s;
-    QVERIFY(shot.save(file));
-    QVERIFY2(shown, qPrintable(u"the compositor shows no frame of the program; see "_s + file));
+    QVERIFY2(shown && shot.save(file),
+             qPrintable(u"the compositor shows no frame of the program; see "_s + file));
+}
+
+// The program itself starts an XR session on the runtime and shows its frames there; SIGTERM
+// then ends it the ordinary way, its temporary files removed.
+void TestRuntime::program()
+{
+    X11Windows windows;
+    QVERIFY(windows.isConnected());
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    QProcess corvendale;
+    corvendale.setProcessChannelMode(QProcess::MergedChannels);
+    const auto stopProgram = qScopeGuard([&] {
+        if (corvendale.state() != QProcess::NotRunning) {
+            corvendale.kill();
+            corvendale.waitForFinished();
+        }
+    });
+    startProgram(corvendale, temporary.path());
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << corvendale.readAll();
+    QVERIFY(!QTest::currentTestFailed());
+    waitForProgramFrames(windows);
+    QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(corvendale.state(), QProcess::Running);
+
+    corvendale.terminate();
+    QVERIFY(corvendale.waitForFinished(EndTimeout));
+    QCOMPARE(corvendale.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(corvendale.exitCode(), 128 + SIGTERM);
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 // Loads the scene once and waits until it is tracked; later calls give the first answer.
@@ -381,6 +417,114 @@ void TestRuntime::compositorShows()
                          + u".png"_s;
     QVERIFY(shot.save(file));
     QVERIFY2(shown, qPrintable(u"see "_s + file));
+}
+
+void TestRuntime::runtimeLost_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("service killed") << SIGKILL;
+    QTest::newRow("service terminated") << SIGTERM;
+}
+
+// The runtime's service ends on a signal while the program's session runs: the program ends,
+// or says so in its dialog and ends when that is closed, in a few seconds and writing only a
+// few lines.
+void TestRuntime::runtimeLost()
+{
+    QFETCH(int, signal);
+    // The scene in this process would lose its runtime too.
+    m_xr.unload();
+    QVERIFY2(m_runtime.start(60000), qPrintable(m_runtime.errorString()));
+
+    X11Windows windows;
+    QVERIFY(windows.isConnected());
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString temporary = work.filePath(u"tmp"_s);
+    QVERIFY(QDir().mkpath(temporary));
+    const QString errors = work.filePath(u"stderr"_s);
+    QProcess corvendale;
+    corvendale.setStandardOutputFile(QProcess::nullDevice());
+    corvendale.setStandardErrorFile(errors);
+    const auto stopProgram = qScopeGuard([&] {
+        if (corvendale.state() != QProcess::NotRunning) {
+            corvendale.kill();
+            corvendale.waitForFinished();
+        }
+        QFile log(errors);
+        if (QTest::currentTestFailed() && log.open(QIODevice::ReadOnly))
+            qWarning().noquote() << "the program wrote:\n" << log.readAll().right(3000);
+    });
+    startProgram(corvendale, temporary);
+    QVERIFY(!QTest::currentTestFailed());
+    waitForProgramFrames(windows);
+    QVERIFY(!QTest::currentTestFailed());
+
+    const auto written = [&, before = QFileInfo(errors).size()] {
+        return QFileInfo(errors).size() - before;
+    };
+    QCOMPARE(::kill(pid_t(m_runtime.processId()), signal), 0);
+    X11Windows::Window dialog = 0;
+    const bool told = QTest::qWaitFor([&] {
+        if (corvendale.state() == QProcess::NotRunning)
+            return true;
+        dialog = windows.windowsOf(corvendale.processId(), u"Corvendale"_s).value(0);
+        return dialog != 0;
+    }, 20000);
+    QVERIFY2(told, qPrintable(u"neither ended nor told; wrote %1 bytes"_s.arg(written())));
+    QVERIFY2(written() < 8192, qPrintable(u"wrote %1 bytes"_s.arg(written())));
+    if (dialog)
+        QVERIFY(windows.close(dialog));
+    QVERIFY(corvendale.waitForFinished(EndTimeout));
+    QCOMPARE(corvendale.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(written() < 8192, qPrintable(u"wrote %1 bytes"_s.arg(written())));
+    QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+}
+
+// Under tools/xr-session, closing the compositor's window ends the session and the program.
+// The service ignores a close request, so the script makes its window take none; a window
+// manager then ends the service's display connection, as this does.
+void TestRuntime::compositorClosed()
+{
+    // The script starts a service of its own on the same port.
+    m_xr.stop();
+
+    X11Windows windows;
+    QVERIFY(windows.isConnected());
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QProcess session;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // No runtime is set up: the script starts Monado.
+    environment.remove(u"XR_RUNTIME_JSON"_s);
+    environment.insert(u"XDG_CONFIG_HOME"_s, work.filePath(u"config"_s));
+    environment.insert(u"XDG_CONFIG_DIRS"_s, work.filePath(u"none"_s));
+    environment.insert(u"TMPDIR"_s, work.path());
+    session.setProcessEnvironment(environment);
+    session.setProcessChannelMode(QProcess::MergedChannels);
+    const auto stopSession = qScopeGuard([&] {
+        if (session.state() != QProcess::NotRunning) {
+            session.terminate();
+            if (!session.waitForFinished(30000))
+                session.kill();
+            session.waitForFinished();
+        }
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "xr-session wrote:\n" << session.readAll().right(3000);
+    });
+    session.start(u"" XR_SESSION ""_s, {u"" CORVENDALE_PROGRAM ""_s});
+    QVERIFY(session.waitForStarted());
+
+    const X11Windows::Window compositor = windows.waitForWindowTitled(u"Monado"_s, 60000);
+    QVERIFY2(compositor, "no compositor window");
+    QTRY_VERIFY_WITH_TIMEOUT(!windows.takesClose(compositor), 30000);
+    QVERIFY(windows.killClient(compositor));
+
+    QVERIFY(session.waitForFinished(EndTimeout));
+    QCOMPARE(session.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(session.exitCode(), 128 + SIGTERM);
+    QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 int main(int argc, char *argv[])

@@ -20,7 +20,7 @@ struct Layout
     qreal lineHeight = 0;
     int rows = 1;
     qsizetype columns = 1;
-    std::vector<PageStart> starts; // at least one page
+    std::vector<PageStart> starts{}; // at least one page
 };
 
 // Where each page begins.
