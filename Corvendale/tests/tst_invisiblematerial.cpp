@@ -15,6 +15,8 @@ class TestInvisibleMaterial : public QObject
     Q_OBJECT
 
 private slots:
+    // Any warning that a case does not expect fails it.
+    void init() { QTest::failOnWarning(); }
     void initTestCase();
     void drawsNothing_data();
     void drawsNothing();

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,9 @@ class TestModule : public QObject
     Q_OBJECT
 
 private slots:
+    // Any warning that a case does not expect fails it; but the toolkit's media back end warns
+    // once a process when it finds no sound server, as in the tests.
+    void init() { QTest::failOnWarning(QRegularExpression(u"^(?!PulseAudioService: pa_context_connect\\(\\) failed$)"_s)); }
     void initTestCase();
     void definition();
     void documentsAtResourceRoot();
@@ -102,6 +106,12 @@ void TestModule::type_data()
 void TestModule::type()
 {
     QFETCH(QString, name);
+    // Outside an XR view the prompter's panel finds none; created without its required
+    // body, the teleporter's head-follow handler finds none either.
+    if (name == u"Prompter")
+        QTest::ignoreMessage(QtWarningMsg, "Could not find XrView for XrItem");
+    if (name == u"PhysicsbaseTeleporter")
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^qrc:/PhysicsbaseTeleporter\\.qml:\\d+: TypeError: Value is null"_s));
     QQmlComponent component(&m_engine);
     component.loadFromModule(u"EXAMPLE", name);
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));

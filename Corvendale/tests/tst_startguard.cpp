@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -14,6 +15,8 @@ class TestStartGuard : public QObject
     Q_OBJECT
 
 private slots:
+    // Any warning that a case does not expect fails it.
+    void init() { QTest::failOnWarning(); }
     void initTestCase();
     void guard_data();
     void guard();
@@ -55,6 +58,12 @@ void TestStartGuard::guard()
     const QHash<QString, QUrl> urls{{u"good"_s, m_good}, {u"broken"_s, m_broken},
                                     {u"other"_s, m_otherBroken}};
 
+    if (loadedUrl != u"good"_s) {
+        // The engine reports the broken document it was given.
+        QTest::ignoreMessage(QtWarningMsg, "QQmlApplicationEngine failed to load component");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^%1:\\d+:\\d+: "_s.arg(
+                                               QRegularExpression::escape(urls.value(loadedUrl).toString()))));
+    }
     QQmlApplicationEngine engine;
     connectStartGuard(engine, *QCoreApplication::instance(), urls.value(startUrl));
     engine.load(urls.value(loadedUrl));

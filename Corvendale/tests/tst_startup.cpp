@@ -11,6 +11,8 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
+    // Any warning that a case does not expect fails it.
+    void init() { QTest::failOnWarning(); }
     void exitCode_data();
     void exitCode();
 };

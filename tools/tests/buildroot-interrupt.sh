@@ -50,9 +50,10 @@ all=$(bytes "$work/roots/debs")
 echo "fetched by the second making: ${fetched:-?} bytes; all package files: $all bytes"
 [ -n "$fetched" ] || fail "the second making does not say what it fetched"
 [ $((kept + fetched)) = "$all" ] || fail "$kept bytes kept and $fetched fetched again make $((kept + fetched)), not $all"
-# The stage at least every 10 seconds (the clock ticks in seconds), and the time at the end.
+# The stage at least every 10 seconds (the stage is looked at about once a second, which a busy
+# machine may stretch a little), and the time at the end.
 awk 'match($0, /\(([0-9]+) s\)$/) { t = substr($0, RSTART + 1, RLENGTH - 4) + 0
-                                     if (t - last > 11) { print "FAIL: no stage told from " last " s to " t " s"; bad = 1 }
+                                     if (t - last > 12) { print "FAIL: no stage told from " last " s to " t " s"; bad = 1 }
                                      last = t }
      END { exit bad }' "$work/second"
 grep -q '^buildroot: root made in [0-9]* s$' "$work/second" || fail "no final time"

@@ -4,6 +4,7 @@ import QtQuick3D.Physics
 import QtTest
 import EXAMPLE
 import "SceneLookup.js" as Lookup
+import "Picture.js" as Picture
 
 Item {
     width: 480
@@ -14,11 +15,13 @@ Item {
     View3D {
         id: view
         anchors.fill: parent
+        camera: camera
         environment: SceneEnvironment {
             backgroundMode: SceneEnvironment.Color
             clearColor: "#202428"
         }
         PerspectiveCamera {
+            id: camera
             position: Qt.vector3d(0, 300, 700)
             eulerRotation.x: -12
         }
@@ -28,10 +31,13 @@ Item {
         }
     }
 
+    // One fixed step per rendered frame, however long the frame took.
     PhysicsWorld {
         scene: view.scene
         gravity: Qt.vector3d(0, -981, 0)
         running: true
+        minimumTimestep: animationClock.physicsStep
+        maximumTimestep: animationClock.physicsStep
     }
 
     Component {
@@ -47,6 +53,10 @@ Item {
     TestCase {
         name: "Campfire"
         when: windowShown
+
+        function init() {
+            failOnWarning(/.?/)
+        }
 
         function makePit(properties) {
             const pit = createTemporaryObject(pitComponent, view.scene, properties || {})
@@ -199,16 +209,31 @@ Item {
         }
 
         // A burning pit with its smoke, kept for a look.
+        // The pit, its flame and, up and to the right, its smoke: 2.5 s of animation time lets
+        // the smoke rise, drifting 50 to the right, 70 up and 50 away per second.
         function test_burningPitPicture() {
             ParticleResources.init(view.scene)
             const pit = makePit()
             pit.startFire()
             tryCompare(flameOf(pit), "life", 1)
-            // Long enough for the smoke to rise.
-            const start = Date.now()
-            while (Date.now() - start < 2500)
+            const start = animationClock.time
+            while (animationClock.time - start < 2500)
                 waitForRendering(view)
-            grabImage(view).save(testWork + "/burning-pit.png")
+            const image = grabImage(view)
+            image.save(testWork + "/burning-pit.png")
+            const background = { r: 0x20 / 255, g: 0x24 / 255, b: 0x28 / 255 }
+            const smokeSource = smokeOf(pit).scenePosition
+            const sky = Picture.mean(image, 10, 10, 5)
+            const pitColour = Picture.meanAt(view, image, pit.scenePosition.plus(Qt.vector3d(0, 20, 0)), 3)
+            const smoke = Picture.meanAt(view, image, smokeSource.plus(Qt.vector3d(75, 105, -75)), 12)
+            const beside = Picture.meanAt(view, image, smokeSource.plus(Qt.vector3d(-150, 105, 0)), 12)
+            const texts = "sky " + Picture.text(sky) + " pit " + Picture.text(pitColour) + " smoke " + Picture.text(smoke)
+                    + " beside " + Picture.text(beside)
+            verify(Picture.difference(sky, background) < 0.02, texts)
+            verify(Picture.difference(beside, background) < 0.02, texts)
+            verify(Picture.difference(pitColour, background) > 0.05 && pitColour.r > pitColour.b, texts)
+            // Grey smoke: lighter than the background in all three channels alike.
+            verify(smoke.r > background.r + 0.1 && Math.abs(smoke.r - smoke.b) < 0.06, texts)
         }
     }
 }

@@ -46,6 +46,10 @@ Item {
         name: "Fire"
         when: windowShown
 
+        function init() {
+            failOnWarning(/.?/)
+        }
+
         function makeFire() {
             const fire = createTemporaryObject(fireComponent, view.scene)
             verify(fire)

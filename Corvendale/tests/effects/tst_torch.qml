@@ -32,11 +32,19 @@ Item {
         }
     }
 
+    // One fixed step per rendered frame, however long the frame took.
+    // Outside the physics world's scene: bodies here are never simulated.
+    Node {
+        id: unsimulated
+    }
+
     PhysicsWorld {
         id: world
         scene: view.scene
         gravity: Qt.vector3d(0, -981, 0)
         running: true
+        minimumTimestep: animationClock.physicsStep
+        maximumTimestep: animationClock.physicsStep
     }
 
     // The house flame: a flame with a body named "Fire" that reports triggers.
@@ -106,6 +114,7 @@ Item {
         }
 
         function init() {
+            failOnWarning(/.?/)
             houseFire = createTemporaryObject(houseFireComponent, view.scene, { position: Qt.vector3d(0, 0, -3000) })
         }
 
@@ -257,23 +266,65 @@ Item {
             verify(framesUntil(() => torch.position.y < 200))
         }
 
+        // The lean of a held torch: `expected` once it stands still in the holder's turn
+        // (euler angles), and `moving` on the one frame after the holder moves by `move`.
+        // Worked out by hand: a direction d in the flame's frame leans by (-d.z, d.x)
+        // normalised, times 1 - max(0, d.y); a move leans by 0.4 per unit of its length in the
+        // flame's frame (where the flame's scale of 0.4 across makes a sideways move 0.4 as
+        // long), at most 1.
         function test_windLean_data() {
             return [
                 { tag: "indoors, still", wind: false, expected: Qt.vector2d(0, 0) },
                 // (-g.z, g.x) of (0.5, 0, -0.5), normalised.
                 { tag: "outdoors, still", wind: true, expected: Qt.vector2d(Math.SQRT1_2, Math.SQRT1_2) },
+                // Scene up is (0.5, 0.866, 0) in the flame's frame: a lean of 1 - 0.866 along +y.
+                { tag: "tilted 30 about z", wind: false, turn: Qt.vector3d(0, 0, 30), expected: Qt.vector2d(0, 0.1340) },
+                { tag: "tilted -60 about z", wind: false, turn: Qt.vector3d(0, 0, -60), expected: Qt.vector2d(0, -0.5) },
+                { tag: "outdoors, tilted 30 about x", wind: true, turn: Qt.vector3d(30, 0, 0),
+                  expected: Qt.vector2d(0.7886, 0.7559) },
+                // Wind and tilt lean the same way: below -1, with no lower bound.
+                { tag: "outdoors, tilted into the wind", wind: true, turn: Qt.vector3d(-75, 60, 75),
+                  expected: Qt.vector2d(-1.8953, 0.3599) },
+                { tag: "moved 2 along z", wind: false, move: Qt.vector3d(0, 0, 2), expected: Qt.vector2d(0, 0),
+                  moving: Qt.vector2d(0.32, 0) },
+                { tag: "moved 1 along x", wind: false, move: Qt.vector3d(1, 0, 0), expected: Qt.vector2d(0, 0),
+                  moving: Qt.vector2d(0, -0.16) },
+                { tag: "moved 5 along -x", wind: false, move: Qt.vector3d(-5, 0, 0), expected: Qt.vector2d(0, 0),
+                  moving: Qt.vector2d(0, 0.8) },
+                { tag: "moved 10 along z, capped", wind: false, move: Qt.vector3d(0, 0, 10), expected: Qt.vector2d(0, 0),
+                  moving: Qt.vector2d(1, 0) },
             ]
         }
 
+        // Frame callbacks by the clock alone, out of the physics world, which would set a body
+        // back to where it last had it.
         function test_windLean(data) {
-            const torch = makeTorch(Qt.vector3d(0, 0, 0))
-            const holder = makeHolder(Qt.vector3d(0, 100, 0))
+            const torch = createTemporaryObject(torchComponent, unsimulated, { houseFire: houseFire })
+            const holder = createTemporaryObject(holderComponent, unsimulated, { position: Qt.vector3d(0, 100, 0) })
+            holder.eulerRotation = data.turn || Qt.vector3d(0, 0, 0)
             torch.attachedTo = holder
             torch.windEnabled = data.wind
             const flame = flameOf(torch)
-            tryCompare(flame, "windstrength", 1.5)
-            // Still for a few frames: only the wind (and no tilt of an upright torch) remains.
-            verify(framesUntil(() => flame.windDir.fuzzyEquals(data.expected, 0.001)), "windDir " + flame.windDir)
+            animationClock.ticking = false
+            animationClock.advanceFrames(3)
+            compare(flame.windstrength, 1.5)
+            verify(torch.position.fuzzyEquals(holder.scenePosition, 0.01), "not held")
+            // Still for a few frames: only the wind and the tilt remain.
+            const still = Qt.vector2d(flame.windDir.x, flame.windDir.y)
+            const seen = []
+            const note = () => seen.push(Qt.vector2d(flame.windDir.x, flame.windDir.y))
+            flame.windDirChanged.connect(note)
+            if (data.move) {
+                holder.position = holder.position.plus(data.move)
+                animationClock.advanceFrames(3)
+            }
+            animationClock.ticking = true
+            flame.windDirChanged.disconnect(note)
+            verify(still.fuzzyEquals(data.expected, 0.001), "windDir " + still)
+            if (!data.move)
+                return
+            verify(seen.some(w => w.fuzzyEquals(data.moving, 0.001)), "lean while moving: " + seen)
+            compare(flame.windDir, Qt.vector2d(0, 0))
         }
 
         function test_windLeanBounds() {

@@ -49,10 +49,13 @@ View3D {
         z: -1200
     }
 
+    // One fixed step per rendered frame, however long the frame took.
     PhysicsWorld {
         scene: view.scene
         gravity: Qt.vector3d(0, -981, 0)
         running: true
+        minimumTimestep: animationClock.physicsStep
+        maximumTimestep: animationClock.physicsStep
     }
 
     Component {

@@ -1,4 +1,7 @@
+#include "steppedanimationdriver.h"
+
 #include <QImage>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -18,6 +21,7 @@ class TestField : public QObject
 
 private slots:
     void initTestCase();
+    void init() { QTest::failOnWarning(); }
     void cleanupTestCase();
     void meshLayout();
     void blades_data();
@@ -34,6 +38,7 @@ private:
     QImage grab(const QString &name);
     bool waitForFrame();
 
+    std::unique_ptr<SteppedAnimationDriver> m_clock;
     std::unique_ptr<QQuickView> m_window;
     QQuickItem *m_view = nullptr;
     QObject *m_field = nullptr;
@@ -75,8 +80,13 @@ quint32 indexAt(const QByteArray &data, qsizetype i)
 
 void TestField::initTestCase()
 {
+    // The view renders on the GUI thread, as the XR view does; time goes in fixed frames.
+    qputenv("QSG_RENDER_LOOP", "basic");
+    m_clock = std::make_unique<SteppedAnimationDriver>();
+    m_clock->install();
     m_window = std::make_unique<QQuickView>();
     m_window->engine()->addImportPath(u"qrc:/"_s);
+    m_window->engine()->rootContext()->setContextProperty(u"animationClock"_s, m_clock.get());
     m_window->setSource(QUrl(u"qrc:/fieldscene/FieldScene.qml"_s));
     QVERIFY2(m_window->status() == QQuickView::Ready, qPrintable(m_window->errors().value(0).toString()));
     connect(m_window.get(), &QQuickWindow::frameSwapped, this, [this] { ++m_frames; });
@@ -94,6 +104,7 @@ void TestField::initTestCase()
 void TestField::cleanupTestCase()
 {
     m_window.reset();
+    m_clock.reset();
 }
 
 void TestField::meshLayout()

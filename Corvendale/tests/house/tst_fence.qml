@@ -4,6 +4,7 @@ import QtQuick3D.Physics
 import QtTest
 import EXAMPLE
 import "../effects/SceneLookup.js" as Lookup
+import "../effects/Picture.js" as Picture
 
 Item {
     width: 480
@@ -12,6 +13,7 @@ Item {
     View3D {
         id: view
         anchors.fill: parent
+        camera: camera
         environment: SceneEnvironment {
             backgroundMode: SceneEnvironment.Color
             clearColor: "#202830"
@@ -51,11 +53,14 @@ Item {
         }
     }
 
+    // One fixed step per rendered frame, however long the frame took.
     PhysicsWorld {
         id: world
         scene: view.scene
         gravity: Qt.vector3d(0, -981, 0)
         running: true
+        minimumTimestep: animationClock.physicsStep
+        maximumTimestep: animationClock.physicsStep
     }
 
     Component {
@@ -74,6 +79,10 @@ Item {
     TestCase {
         name: "FenceStandsFirewood"
         when: windowShown
+
+        function init() {
+            failOnWarning(/.?/)
+        }
 
         // The world stops stepping before the scene is torn down.
         function cleanupTestCase() {
@@ -241,15 +250,38 @@ Item {
             compare(model.pickable, false)
         }
 
-        function test_z_screenshot() {
+        function shoot(name, from, towards) {
+            camera.position = from
+            camera.lookAt(towards)
             for (let i = 0; i < 10; ++i)
                 waitForRendering(view)
-            grabImage(view).save(testWork + "/fence-and-stands.png")
-            camera.position = Qt.vector3d(1400, 450, 1400)
-            camera.lookAt(Qt.vector3d(1000, 150, 1000))
-            for (let i = 0; i < 10; ++i)
-                waitForRendering(view)
-            grabImage(view).save(testWork + "/stand.png")
+            const image = grabImage(view)
+            image.save(testWork + "/" + name + ".png")
+            return image
+        }
+
+        function verifyColour(what, colour, check) {
+            verify(check(colour), what + " " + Picture.text(colour))
+        }
+
+        // The ring of brown posts around the field, the grey stone stands inside it, the
+        // background between them; a stand from close by with its firewood on top.
+        function test_pictures() {
+            const background = { r: 0x20 / 255, g: 0x28 / 255, b: 0x30 / 255 }
+            const wood = c => c.r > c.b + 0.05 && c.r > 0.15 && Picture.difference(c, background) > 0.05
+            const stone = c => c.r > 0.3 && Math.abs(c.r - c.b) < 0.08 && Math.abs(c.r - c.g) < 0.08
+            const bare = c => Picture.difference(c, background) < 0.02
+            const all = shoot("fence-and-stands", Qt.vector3d(0, 1500, 3500), Qt.vector3d(0, 0, 0))
+            verifyColour("sky", Picture.mean(all, 10, 10, 5), bare)
+            verifyColour("inside the ring", Picture.meanAt(view, all, Qt.vector3d(0, 0, -900), 3), bare)
+            verifyColour("front posts", Picture.meanAt(view, all, Qt.vector3d(0, 60, 2005), 2), wood)
+            verifyColour("back posts", Picture.meanAt(view, all, Qt.vector3d(0, 60, -2005), 1), wood)
+            for (const corner of [Qt.vector3d(1000, 60, 1000), Qt.vector3d(-1000, 60, 1000)])
+                verifyColour("stand at " + corner, Picture.meanAt(view, all, corner, 6), stone)
+            const close = shoot("stand", Qt.vector3d(1400, 450, 1400), Qt.vector3d(1000, 150, 1000))
+            verifyColour("stand's side", Picture.meanAt(view, close, Qt.vector3d(1000, 60, 1095), 6), stone)
+            verifyColour("firewood", Picture.meanAt(view, close, Qt.vector3d(1000, 215, 1000), 3), wood)
+            verifyColour("sky", Picture.mean(close, 240, 100, 5), bare)
         }
     }
 }

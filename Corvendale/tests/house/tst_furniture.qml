@@ -5,6 +5,7 @@ import QtTest
 import EXAMPLE
 import "../effects"
 import "../effects/SceneLookup.js" as Lookup
+import "../effects/Picture.js" as Picture
 
 Item {
     width: 480
@@ -15,6 +16,7 @@ Item {
     View3D {
         id: view
         anchors.fill: parent
+        camera: camera
         environment: SceneEnvironment {
             backgroundMode: SceneEnvironment.Color
             clearColor: "#202830"
@@ -43,11 +45,14 @@ Item {
         }
     }
 
+    // One fixed step per rendered frame, however long the frame took.
     PhysicsWorld {
         id: world
         scene: view.scene
         gravity: Qt.vector3d(0, -981, 0)
         running: true
+        minimumTimestep: animationClock.physicsStep
+        maximumTimestep: animationClock.physicsStep
     }
 
     // A heavy ball, many times the mass of either piece, kept out of the way until it is
@@ -65,6 +70,17 @@ Item {
     TestCase {
         name: "TableAndChair"
         when: windowShown
+
+        // Each case starts with both pieces dropped where the scene puts them, as at start.
+        function init() {
+            failOnWarning(/.?/)
+            ball.reset(Qt.vector3d(300, 400, 300), Qt.vector3d(0, 0, 0))
+            // A body's reset takes its position in its parent's frame (here the piece's), its
+            // rotation in the scene's.
+            bodyOf(table).reset(Qt.vector3d(0, 0, 0), Qt.vector3d(0, 0, 0))
+            bodyOf(chair).reset(Qt.vector3d(0, 0, 0), Qt.vector3d(0, -45, 0))
+            waitForRendering(view)
+        }
 
         // The world stops stepping before the scene is torn down.
         function cleanupTestCase() {
@@ -108,7 +124,7 @@ Item {
             }, 15000)
         }
 
-        function test_a_restOnTheFloor_data() {
+        function test_restOnTheFloor_data() {
             return [
                 // The table's box is 103 high and centred 2 below its origin, the chair's 200.
                 { tag: "table", piece: "table", y: 200 + 51.5 + 2, x: -30, yaw: 0 },
@@ -116,7 +132,7 @@ Item {
             ]
         }
 
-        function test_a_restOnTheFloor(data) {
+        function test_restOnTheFloor(data) {
             const piece = data.piece === "table" ? table : chair
             const body = bodyOf(piece)
             verify(settled(body), data.piece + " still moving at " + body.scenePosition)
@@ -210,10 +226,26 @@ Item {
             fuzzyCompare(body.scenePosition.y, before.y, 2)
         }
 
-        function test_z_screenshot() {
+        // The table's light wood top and the chair in front of the house's floor and walls,
+        // with no background showing through.
+        function test_picture() {
+            verify(settled(bodyOf(table)) && settled(bodyOf(chair)))
             for (let i = 0; i < 10; ++i)
                 waitForRendering(view)
-            grabImage(view).save(testWork + "/table-and-chair.png")
+            const image = grabImage(view)
+            image.save(testWork + "/table-and-chair.png")
+            const background = { r: 0x20 / 255, g: 0x28 / 255, b: 0x30 / 255 }
+            const top = Picture.meanAt(view, image, bodyOf(table).mapPositionToScene(Qt.vector3d(0, 50, 0)), 3)
+            const seat = Picture.meanAt(view, image, bodyOf(chair).mapPositionToScene(Qt.vector3d(0, -55, 0)), 2)
+            const floor = Picture.meanAt(view, image, Qt.vector3d(150, 200, -50), 6)
+            const wall = Picture.meanAt(view, image, Qt.vector3d(-200, 450, -435), 6)
+            const texts = "top " + Picture.text(top) + " seat " + Picture.text(seat) + " floor " + Picture.text(floor)
+                    + " wall " + Picture.text(wall)
+            verify(top.r > top.b + 0.2 && top.r > 0.4, texts)
+            verify(seat.r > seat.b + 0.1, texts)
+            verify(Picture.difference(top, floor) > 0.1, texts)
+            for (const c of [floor, wall, Picture.mean(image, 10, 10, 5), Picture.mean(image, 470, 10, 5)])
+                verify(Picture.difference(c, background) > 0.05 && c.r > c.b, texts)
         }
     }
 }

@@ -5,6 +5,7 @@ import QtTest
 import EXAMPLE
 import "../effects"
 import "../effects/SceneLookup.js" as Lookup
+import "../effects/Picture.js" as Picture
 
 Item {
     width: 480
@@ -15,6 +16,7 @@ Item {
     View3D {
         id: view
         anchors.fill: parent
+        camera: camera
         environment: SceneEnvironment {
             backgroundMode: SceneEnvironment.Color
             clearColor: "#202830"
@@ -42,15 +44,14 @@ Item {
         }
     }
 
-    // One step of the same length each frame, however long the frame took on a busy machine,
-    // so that falls and walks come out alike from run to run.
+    // One fixed step per rendered frame, however long the frame took.
     PhysicsWorld {
         id: world
         scene: view.scene
         gravity: Qt.vector3d(0, -981, 0)
         running: true
-        minimumTimestep: 16.667
-        maximumTimestep: 16.667
+        minimumTimestep: animationClock.physicsStep
+        maximumTimestep: animationClock.physicsStep
     }
 
     Component {
@@ -153,6 +154,10 @@ Item {
             return crate
         }
 
+        function init() {
+            failOnWarning(/.?/)
+        }
+
         function cleanup() {
             for (const body of bodies) {
                 if (body.teleport)
@@ -166,8 +171,8 @@ Item {
             framesUntil(() => doorAt(-180))
         }
 
-        function test_a_closedAtStart() {
-            // Nothing comes near at first: the door stands closed without moving.
+        function test_closedWhileNothingIsNear() {
+            // Nothing near: the door stands closed without moving.
             compare(hinge.angle, -180)
             let moves = 0
             const note = () => ++moves
@@ -345,7 +350,7 @@ Item {
         }
 
         // Views a person would see; the pictures stay in the test's work folder.
-        function test_z_screenshots() {
+        function test_pictures() {
             tryCompare(house.fire, "life", 1, 3000)
             const fireplace = shoot("house-fireplace", Qt.vector3d(300, 330, -250), Qt.vector3d(0, 260, 520))
             // The flame adds light around the hearth: the picture is not dark all over.
@@ -357,10 +362,24 @@ Item {
                         ++bright
                 }
             verify(bright > 0, "no bright pixel in the fireplace view")
+            // From inside: the closed door fills the doorway; open, the background shows there.
+            const background = { r: 0x20 / 255, g: 0x28 / 255, b: 0x30 / 255 }
+            const doorway = Qt.vector3d(500, 330, 15)
+            const closed = shoot("house-door-closed", Qt.vector3d(-300, 340, -150), Qt.vector3d(500, 320, 0))
+            const shut = Picture.meanAt(view, closed, doorway, 4)
+            verify(Picture.difference(shut, background) > 0.05 && shut.r > shut.b, "closed door " + Picture.text(shut))
             hinge.angle = -45
             verify(framesUntil(() => doorAt(-45), 20000))
-            shoot("house-door-open", Qt.vector3d(-300, 340, -150), Qt.vector3d(500, 320, 0))
-            shoot("house-outside", Qt.vector3d(1500, 700, 900), Qt.vector3d(0, 300, 0))
+            const open = shoot("house-door-open", Qt.vector3d(-300, 340, -150), Qt.vector3d(500, 320, 0))
+            const through = Picture.meanAt(view, open, doorway, 4)
+            verify(Picture.difference(through, background) < 0.03, "open doorway " + Picture.text(through))
+            const wall = Picture.meanAt(view, open, Qt.vector3d(460, 330, 250), 4)
+            verify(Picture.difference(wall, background) > 0.05 && wall.r > wall.b, "wall " + Picture.text(wall))
+            // From outside: the house against the background.
+            const outside = shoot("house-outside", Qt.vector3d(1500, 700, 900), Qt.vector3d(0, 300, 0))
+            const front = Picture.meanAt(view, outside, Qt.vector3d(0, 300, 0), 4)
+            verify(Picture.difference(front, background) > 0.05, "house " + Picture.text(front))
+            verify(Picture.difference(Picture.mean(outside, 10, 10, 5), background) < 0.02, "sky")
         }
     }
 }

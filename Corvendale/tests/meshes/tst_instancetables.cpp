@@ -22,6 +22,8 @@ class TestInstanceTables : public QObject
     Q_OBJECT
 
 private slots:
+    // Any warning that a case does not expect fails it.
+    void init() { QTest::failOnWarning(); }
     void header_data();
     void header();
     void tellingRows_data();

@@ -14,6 +14,8 @@ class TestMeshes : public QObject
     Q_OBJECT
 
 private slots:
+    // Any warning that a case does not expect fails it.
+    void init() { QTest::failOnWarning(); }
     void loads_data();
     void loads();
     void placed_data();

@@ -14,6 +14,8 @@ class TestMeshesInScene : public QObject
     Q_OBJECT
 
 private slots:
+    // Any warning that a case does not expect fails it.
+    void init() { QTest::failOnWarning(); }
     void rendererLoadsEveryMesh();
 };
 

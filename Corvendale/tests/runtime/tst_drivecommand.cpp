@@ -33,6 +33,8 @@ class TestDriveCommand : public QObject
     Q_OBJECT
 
 private slots:
+    // Any warning that a case does not expect fails it.
+    void init() { QTest::failOnWarning(); }
     void readable_data();
     void readable();
     void unreadable_data();

@@ -83,6 +83,8 @@ class TestMonadoRemote : public QObject
     Q_OBJECT
 
 private slots:
+    // Any warning that a case does not expect fails it.
+    void init() { QTest::failOnWarning(); }
     void packetLayout_data();
     void packetLayout();
     void decodeReadsWhatEncodeWrites();

@@ -6,6 +6,10 @@ import "qrc:/smokecreature.js" as SmokeCreature
 TestCase {
     name: "SmokeCreature"
 
+    function init() {
+        failOnWarning(/.?/)
+    }
+
     readonly property vector3d field: Qt.vector3d(0, 0, -1200)
 
     function input(overrides) {
@@ -80,24 +84,38 @@ TestCase {
             compare(Qt.darker("white", next.darkening), Qt.darker("white", Math.E))
     }
 
+    // From (0, 300, -3000) at time 0 the target is (500, 100, -1200), raised by the torch's
+    // push: (500 - distance) cubed. `next` is the creature's position after the frame, worked
+    // out by hand: 20 towards the target.
     function test_torchPush_data() {
         return [
-            { tag: "burning at 500 adds nothing", on: true, distance: 500, steep: false },
-            { tag: "burning at 400 pushes up", on: true, distance: 400, steep: true },
-            { tag: "out at 100 adds nothing", on: false, distance: 100, steep: false },
+            { tag: "burning at 500 adds nothing", on: true, distance: 500, steep: false,
+              next: Qt.vector3d(5.3225, 297.8710, -2980.8391) },
+            { tag: "burning at 490 adds 1000", on: true, distance: 490, steep: false,
+              next: Qt.vector3d(4.9207, 307.8731, -2982.2856) },
+            { tag: "burning at 480 adds 8000", on: true, distance: 480,
+              next: Qt.vector3d(1.2468, 319.4499, -2995.5116) },
+            { tag: "burning at 450 adds 125000", on: true, distance: 450, steep: true,
+              next: Qt.vector3d(0.0801, 319.9978, -2999.7116) },
+            { tag: "burning at 400 pushes up", on: true, distance: 400, steep: true,
+              next: Qt.vector3d(0.0100, 320.0000, -2999.9640) },
+            { tag: "out at 100 adds nothing", on: false, distance: 100, steep: false,
+              next: Qt.vector3d(5.3225, 297.8710, -2980.8391) },
         ]
     }
 
     function test_torchPush(data) {
         const from = Qt.vector3d(0, 300, -3000)
         const torchPosition = from.plus(Qt.vector3d(0, 0, data.distance))
-        const next = SmokeCreature.step(state(0), input({ position: from, torchIsOn: data.on, torchPosition: torchPosition }))
+        const next = SmokeCreature.step(state(0), input({ position: from, torchIsOn: data.on, torchPosition: torchPosition,
+                                                          frameTime: 0 }))
         const up = direction(next, from).y
         // 100³ = 1,000,000 above a target some thousands away: almost straight up.
-        if (data.steep)
+        if (data.steep === true)
             verify(up > 0.99, "up " + up)
-        else
+        else if (data.steep === false)
             verify(up < 0.5, "up " + up)
+        verify(next.position.fuzzyEquals(data.next, 1e-3), "at " + next.position)
     }
 
     function test_runAimsHigher() {

@@ -8,6 +8,10 @@ TestCase {
     name: "BeamModel"
     when: windowShown
 
+    function init() {
+        failOnWarning(/.?/)
+    }
+
     View3D {
         id: view
         PerspectiveCamera {}
@@ -132,14 +136,15 @@ TestCase {
 
     function test_fade() {
         const beam = createTemporaryObject(beamComponent, view.scene)
-        const start = Date.now()
+        const start = animationClock.time
         beam.hide()
         // Still visible while fading; invisible once at or below 0.1.
         verify(beam.visible)
         tryVerify(() => !beam.visible)
         verify(beam.opacity <= 0.1)
         tryCompare(beam, "opacity", 0)
-        verify(Date.now() - start >= 80, Date.now() - start)
+        // The fade takes 100 ms of animation time.
+        verify(animationClock.time - start >= 100, animationClock.time - start)
         beam.show()
         tryCompare(beam, "opacity", 0.7)
         verify(beam.visible)

@@ -11,6 +11,23 @@ TestCase {
     height: 240
     visible: true
 
+    function init() {
+        failOnWarning(/.?/)
+        animationClock.ticking = true
+    }
+
+    function cleanup() {
+        animationClock.ticking = true
+    }
+
+    // Animation frames by hand until the condition holds.
+    function stepUntil(condition) {
+        animationClock.ticking = false
+        for (let frames = 0; !condition() && frames < 1000; ++frames)
+            animationClock.advanceFrames(1)
+        verify(condition(), "not within 1000 frames")
+    }
+
     View3D {
         id: view
         anchors.fill: parent
@@ -49,20 +66,20 @@ TestCase {
     // Times (ms after start) at which each property first reached its end value, with the
     // extremes passed on the way.
     function follow(indicator, endOpacity, endScale) {
-        const start = Date.now()
+        const start = animationClock.time
         const track = { opacityAt: -1, scaleAt: -1, minScale: indicator.scaleValue, maxScale: indicator.scaleValue,
                         minOpacity: indicator.opacity, maxOpacity: indicator.opacity }
         indicator.localOpacityChanged.connect(() => {
             track.minOpacity = Math.min(track.minOpacity, indicator.opacity)
             track.maxOpacity = Math.max(track.maxOpacity, indicator.opacity)
             if (track.opacityAt < 0 && Math.abs(indicator.opacity - endOpacity) < 1e-6)
-                track.opacityAt = Date.now() - start
+                track.opacityAt = animationClock.time - start
         })
         indicator.scaleValueChanged.connect(() => {
             track.minScale = Math.min(track.minScale, indicator.scaleValue)
             track.maxScale = Math.max(track.maxScale, indicator.scaleValue)
             if (track.scaleAt < 0 && indicator.scaleValue === endScale)
-                track.scaleAt = Date.now() - start
+                track.scaleAt = animationClock.time - start
         })
         return track
     }
@@ -87,23 +104,22 @@ TestCase {
 
         let track = follow(indicator, 0.99, 0.5)
         indicator.show()
-        tryVerify(() => track.opacityAt >= 0 && track.scaleAt >= 0)
+        stepUntil(() => track.opacityAt >= 0 && track.scaleAt >= 0)
         verify(indicator.visible)
         compare(indicator.scale, Qt.vector3d(0.5, 3, 0.5))
-        // Opacity in 50 ms, the width in 250 ms with an overshoot (out-back); the animation
-        // clock may run up to two frames ahead.
-        verify(track.opacityAt >= 16, track.opacityAt)
-        verify(track.scaleAt >= 216, track.scaleAt)
-        verify(track.opacityAt < track.scaleAt)
+        // Opacity in 50 ms, the width in 250 ms with an overshoot (out-back): each ends on
+        // the first frame at or past its time.
+        compare(track.opacityAt, 64)
+        compare(track.scaleAt, 256)
         verify(track.maxScale > 0.5, track.maxScale)
         fuzzyCompare(track.maxOpacity, 0.99, 1e-6)
 
         track = follow(indicator, 0, 0)
         indicator.hide()
-        tryVerify(() => track.opacityAt >= 0 && track.scaleAt >= 0)
+        stepUntil(() => track.opacityAt >= 0 && track.scaleAt >= 0)
         verify(!indicator.visible)
-        verify(track.opacityAt >= 166, track.opacityAt)
-        verify(track.scaleAt >= 216, track.scaleAt)
+        compare(track.opacityAt, 208)
+        compare(track.scaleAt, 256)
         verify(track.minScale < 0, track.minScale)
     }
 
@@ -120,9 +136,9 @@ TestCase {
             }
         })
         indicator.hide()
-        tryVerify(() => reversed !== null)
+        stepUntil(() => reversed !== null)
         const track = follow(indicator, 0.99, 0.5)
-        tryVerify(() => track.opacityAt >= 0 && track.scaleAt >= 0)
+        stepUntil(() => track.opacityAt >= 0 && track.scaleAt >= 0)
         verify(track.minOpacity >= reversed.opacity, track.minOpacity)
         verify(track.minScale >= Math.min(reversed.scale, 0.5) - 1e-6, track.minScale)
         verify(indicator.visible)
@@ -135,10 +151,11 @@ TestCase {
         let calls = 0
         const again = () => { indicator.show(); ++calls }
         ticks.triggered.connect(again)
-        tryVerify(() => track.scaleAt >= 0)
+        stepUntil(() => track.scaleAt >= 0)
         ticks.triggered.disconnect(again)
         verify(calls > 3, calls)
-        verify(track.scaleAt >= 216, track.scaleAt)
+        // The first call comes with the first frame: 250 ms from there, not restarted.
+        compare(track.scaleAt, 16 + 256)
         compare(indicator.scaleValue, 0.5)
     }
 

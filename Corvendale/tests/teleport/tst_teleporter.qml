@@ -46,11 +46,14 @@ TestCase {
             }
         }
 
+        // One fixed step per rendered frame, however long the frame took.
         PhysicsWorld {
             id: world
             scene: view.scene
             running: true
             gravity: Qt.vector3d(0, -981, 0)
+            minimumTimestep: animationClock.physicsStep
+            maximumTimestep: animationClock.physicsStep
         }
 
         CharacterController {
@@ -179,30 +182,46 @@ TestCase {
                (what || "") + " " + actual + " is not " + expected)
     }
 
+    // Animation frames by hand, without rendering (so without physics steps), until the
+    // condition holds.
+    function stepUntil(condition) {
+        animationClock.ticking = false
+        for (let frames = 0; !condition() && frames < 1000; ++frames)
+            animationClock.advanceFrames(1)
+        animationClock.ticking = true
+        verify(condition(), "not within 1000 frames")
+    }
+
     function waitFrames(count) {
         const until = ticks.currentFrame + count
         tryVerify(() => ticks.currentFrame >= until)
     }
 
-    // Waits until the body has not moved for a few frames.
+    // Waits until the body has not moved for a few rendered frames, each a physics step.
     function waitForRest() {
         let last = copy(body.scenePosition)
         let still = 0
-        tryVerify(() => {
+        for (let frames = 0; still < 5 && frames < 1000; ++frames) {
+            waitForRendering(view)
             const now = copy(body.scenePosition)
             still = now.minus(last).length() < 0.001 ? still + 1 : 0
             last = now
-            return still >= 5
-        }, 10000)
+        }
+        verify(still >= 5, "the body does not come to rest")
     }
 
     // Body on the floor at the scene origin, head above it, nothing under way.
     function init() {
+        failOnWarning(/.?/)
+        animationClock.ticking = true
         platform.kinematicPosition = v(-1500, -50, 0)
         teleporter.xStickValue = 0
         teleporter.yStickValue = 0
-        teleporter.blinkSpeed = 150
+        // Short blinks, four frames each way: these cases are about poses (the fader's own test
+        // times blinks), and the physics world has moved the body well before a blink ends.
+        teleporter.blinkSpeed = 4 * animationClock.frameInterval
         tryVerify(() => !teleporter.teleporting, 5000)
+        body.scale = v(0.5, 1.75, 0.5)
         origin.rotation = Quaternion.fromEulerAngles(0, 0, 0)
         origin.position = v(0, 0, 0)
         head.position = v(0, 170, 0)
@@ -288,10 +307,12 @@ TestCase {
 
     function test_aimAndRelease_data() {
         return [
-            { tag: "down ahead", hand: v(20, 130, -30), aim: v(-45, 0, 0) },
-            { tag: "level", hand: v(0, 140, 0), aim: v(0, 0, 0) },
-            { tag: "raised 30 degrees, turned", hand: v(-10, 120, 10), aim: v(30, 40, 0) },
-            { tag: "straight down", hand: v(30, 100, 0), aim: v(-90, 0, 0) },
+            // Landing points and point counts worked out by hand from the throw's rule.
+            { tag: "down ahead", hand: v(20, 130, -30), aim: v(-45, 0, 0), landing: v(20, 0, -150.819), points: 4 },
+            { tag: "level", hand: v(0, 140, 0), aim: v(0, 0, 0), landing: v(0, 0, -513.75), points: 10 },
+            { tag: "raised 30 degrees, turned", hand: v(-10, 120, 10), aim: v(30, 40, 0),
+              landing: v(-635.755, 0, -735.745), points: 18 },
+            { tag: "straight down", hand: v(30, 100, 0), aim: v(-90, 0, 0), landing: v(30, 0, 0), points: 3 },
             { tag: "origin moved and turned", hand: v(20, 130, -30), aim: v(-20, 0, 0),
               origin: v(150, 0, -100), originYaw: 60 }
         ]
@@ -313,6 +334,10 @@ TestCase {
         hand.eulerRotation = data.aim
         const expected = expectedLanding(copy(hand.scenePosition), copy(hand.forward))
         verify(expected !== null)
+        if (data.landing) {
+            fuzzyVector(expected.point, data.landing, 0.01, "worked-out landing")
+            compare(expected.points, data.points)
+        }
 
         teleporter.yStickValue = 0.9
         tryVerify(() => teleporter.targetValid)
@@ -362,13 +387,21 @@ TestCase {
             { tag: "head off centre", origin: v(0, 0, 0), yaw: 0, head: v(40, 165, -25), target: v(-300, 0, 50) },
             { tag: "turned, moved origin", origin: v(100, 0, 50), yaw: 35, head: v(40, 165, -25), target: v(-300, 0, 50) },
             { tag: "raised target", origin: v(0, 0, 0), yaw: -90, head: v(10, 160, 20), target: v(100, 40, 100) },
-            { tag: "by the body", origin: v(-50, 0, 0), yaw: 10, head: v(30, 170, 0), target: v(120, 112.5, -80), byBody: true }
+            { tag: "by the body", origin: v(-50, 0, 0), yaw: 10, head: v(30, 170, 0), target: v(120, 112.5, -80), byBody: true },
+            // Half height 50 × 2 + 50 × 0.4 and 50 × 1 + 50 × 1.
+            { tag: "taller, thinner body", origin: v(0, 0, 0), yaw: 0, head: v(0, 170, 0), target: v(200, 0, -100),
+              bodyScale: v(0.4, 2, 0.4), half: 120 },
+            { tag: "unscaled body, by the body", origin: v(0, 0, 0), yaw: 0, head: v(10, 170, 0), target: v(-100, 100, 50),
+              bodyScale: v(1, 1, 1), half: 100, byBody: true }
         ]
     }
 
     // Offset, targets and half height are taken when called; the head may move during the
     // fade-out.
     function test_teleportTo(data) {
+        if (data.bodyScale)
+            body.scale = data.bodyScale
+        const half = data.half || halfHeight
         origin.position = data.origin
         origin.eulerRotation = v(0, data.yaw, 0)
         head.position = data.head
@@ -377,14 +410,14 @@ TestCase {
         teleporter.teleportTo(data.target, data.byBody === true)
         verify(teleporter.teleporting)
         head.position = data.head.plus(v(25, 0, 25))
-        tryCompare(teleportations, "count", 1)
+        stepUntil(() => teleportations.count === 1)
         compare(visibilityAtTeleport, [0])
         const [originTarget, bodyTarget] = teleportations.signalArguments[0]
-        const originY = data.byBody ? data.target.y - halfHeight : data.target.y
+        const originY = data.byBody ? data.target.y - half : data.target.y
         fuzzyVector(originTarget, v(data.target.x - offset.x, originY, data.target.z - offset.z), 1e-3, "origin")
-        fuzzyVector(bodyTarget, data.byBody ? data.target : data.target.plus(v(0, halfHeight, 0)), 1e-3, "body")
+        fuzzyVector(bodyTarget, data.byBody ? data.target : data.target.plus(v(0, half, 0)), 1e-3, "body")
         verify(teleporter.teleporting)
-        tryVerify(() => !teleporter.teleporting)
+        stepUntil(() => !teleporter.teleporting)
         compare(teleporter.screenVisibility, 1)
         // The height recorded at the end is where the body was then.
         fuzzyCompare(teleporter.characterControllerLastYPosition, body.scenePosition.y, 2)
@@ -623,10 +656,10 @@ TestCase {
         const count = () => ++changes
         teleporter.teleportingChanged.connect(count)
         teleporter.teleportTo(v(300, 0, 300))
-        tryVerify(() => teleporter.screenVisibility < 0.95)
+        stepUntil(() => teleporter.screenVisibility < 0.95)
         verify(teleporter.screenVisibility > 0)
         teleporter.teleportTo(v(-200, 0, 100))
-        tryVerify(() => !teleporter.teleporting, 5000)
+        stepUntil(() => !teleporter.teleporting)
         teleporter.teleportingChanged.disconnect(count)
         compare(teleportations.count, 1)
         fuzzyVector(teleportations.signalArguments[0][1], v(-200, halfHeight, 100), 1e-3, "body")

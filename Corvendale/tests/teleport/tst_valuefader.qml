@@ -12,13 +12,36 @@ TestCase {
         ValueFader {}
     }
 
-    // What a blink did, in order, with the fader's value at each call.
+    readonly property int frame: animationClock.frameInterval
+
+    // Animation time stands still unless a case advances it frame by frame.
+    function init() {
+        failOnWarning(/.?/)
+        animationClock.ticking = false
+    }
+
+    function cleanup() {
+        animationClock.ticking = true
+    }
+
+    // Advances frame by frame until the condition holds; returns the frames taken.
+    function framesUntil(condition) {
+        let frames = 0
+        while (!condition() && frames < 1000) {
+            animationClock.advanceFrames(1)
+            ++frames
+        }
+        verify(condition(), "not within 1000 frames")
+        return frames
+    }
+
+    // What a blink did, in order, with the fader's value and the animation time at each call.
     function recorder(fader) {
         const calls = []
         return {
             calls: calls,
-            out: tag => () => calls.push({ call: tag + " out", value: fader.value, at: Date.now() }),
-            in: tag => () => calls.push({ call: tag + " in", value: fader.value, at: Date.now() })
+            out: tag => () => calls.push({ call: tag + " out", value: fader.value, at: animationClock.time }),
+            in: tag => () => calls.push({ call: tag + " in", value: fader.value, at: animationClock.time })
         }
     }
 
@@ -35,18 +58,19 @@ TestCase {
         const log = recorder(fader)
         let lowest = 1
         fader.valueChanged.connect(() => lowest = Math.min(lowest, fader.value))
-        const start = Date.now()
+        const start = animationClock.time
         fader.blink(log.out("first"), log.in("first"), data.duration)
-        tryVerify(() => log.calls.length === 2, 5000 + 4 * data.duration)
+        framesUntil(() => log.calls.length === 2)
         compare(log.calls[0].call, "first out")
         compare(log.calls[0].value, 0)
         compare(log.calls[1].call, "first in")
         compare(log.calls[1].value, 1)
         compare(lowest, 0)
         compare(fader.value, 1)
-        // Each half takes the duration; the animation clock may run up to two frames ahead.
-        verify(log.calls[0].at - start >= data.duration - 34, log.calls[0].at - start)
-        verify(log.calls[1].at - log.calls[0].at >= data.duration - 34, log.calls[1].at - log.calls[0].at)
+        // Each half takes the duration: a callback comes on the first frame that reaches its
+        // point, the fade-in going on from where the fade-out's last frame left it.
+        compare(log.calls[0].at - start, Math.ceil(data.duration / frame) * frame)
+        compare(log.calls[1].at - start, Math.ceil(2 * data.duration / frame) * frame)
         verify(!fader.blinkAnimation.running)
     }
 
@@ -64,24 +88,24 @@ TestCase {
         const duration = 300
         fader.blink(log.out("first"), log.in("first"), duration)
         if (data.afterDarkPoint) {
-            tryVerify(() => log.calls.length === 1)
-            tryVerify(() => fader.value > 0.05)
+            framesUntil(() => log.calls.length === 1)
+            framesUntil(() => fader.value > 0.05)
         } else {
-            tryVerify(() => fader.value < 0.9)
+            framesUntil(() => fader.value < 0.9)
         }
         const restartValue = fader.value
-        const restart = Date.now()
+        const restart = animationClock.time
         fader.blink(log.out("second"), log.in("second"), duration)
         // The new fade starts from the current value.
         fuzzyCompare(fader.value, restartValue, 0.001)
-        tryVerify(() => !fader.blinkAnimation.running, 5000)
+        framesUntil(() => !fader.blinkAnimation.running)
         const expected = data.afterDarkPoint ? ["first out", "second out", "second in"]
                                              : ["second out", "second in"]
         compare(log.calls.map(c => c.call), expected)
         const secondOut = log.calls[expected.length - 2]
         compare(secondOut.value, 0)
         // The full duration again, not what was left of the first fade.
-        verify(secondOut.at - restart >= duration - 34, secondOut.at - restart)
+        compare(secondOut.at - restart, Math.ceil(duration / frame) * frame)
         compare(fader.value, 1)
     }
 
@@ -98,7 +122,7 @@ TestCase {
         let lowest = 1
         fader.valueChanged.connect(() => lowest = Math.min(lowest, fader.value))
         fader.blink(data.callback, data.callback, 30)
-        tryVerify(() => lowest === 0 && !fader.blinkAnimation.running)
+        framesUntil(() => lowest === 0 && !fader.blinkAnimation.running)
         compare(fader.value, 1)
     }
 
@@ -110,8 +134,8 @@ TestCase {
             log.out("first")()
             fader.blink(log.out("second"), log.in("second"), 30)
         }, log.in("first"), 30)
-        tryVerify(() => log.calls.length === 3)
-        tryVerify(() => !fader.blinkAnimation.running)
+        framesUntil(() => log.calls.length === 3)
+        framesUntil(() => !fader.blinkAnimation.running)
         compare(log.calls.map(c => c.call), ["first out", "second out", "second in"])
     }
 }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -238,6 +239,9 @@ class TestTextures : public QObject
     Q_OBJECT
 
 private slots:
+    // Any warning that a case does not expect fails it; but the toolkit's media back end warns
+    // once a process when it finds no sound server, as in the tests.
+    void init() { QTest::failOnWarning(QRegularExpression(u"^(?!PulseAudioService: pa_context_connect\\(\\) failed$)"_s)); }
     void initTestCase();
     void image_data();
     void image();

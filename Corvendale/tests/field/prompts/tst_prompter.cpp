@@ -1,5 +1,5 @@
-#include <QAbstractAnimation>
-#include <QCoreApplication>
+#include "steppedanimationdriver.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
@@ -7,27 +7,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-// Animation time that moves only when the test steps it, in frames of 10 ms.
-class SteppedAnimationDriver : public QAnimationDriver
-{
-public:
-    qint64 elapsed() const override { return m_elapsed; }
-
-    void advanceTo(qint64 time)
-    {
-        while (m_elapsed < time) {
-            // Animations started since the last frame join the timer through queued calls.
-            QCoreApplication::processEvents();
-            m_elapsed = qMin(time, m_elapsed + 10);
-            advance();
-        }
-        QCoreApplication::processEvents();
-    }
-
-private:
-    qint64 m_elapsed = 0;
-};
 
 // One step of a case: at `at` ms, write `write` to the prompt (unless it is -1), then check the
 // text shown, whether a showing runs and, unless it is negative, the text's opacity.
@@ -57,6 +36,7 @@ class TestPrompter : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void startsEmpty();
@@ -74,9 +54,14 @@ private:
         return content ? content->findChild<QObject *>(objectName) : nullptr;
     }
 
-    void advanceTo(qint64 time) { m_driver->advanceTo(m_start + time); }
+    // Whole frames until `time` ms after the case's start.
+    void advanceTo(qint64 time)
+    {
+        while (m_clock->time() < m_start + time)
+            m_clock->advanceFrames(1);
+    }
 
-    SteppedAnimationDriver *m_driver = nullptr;
+    std::unique_ptr<SteppedAnimationDriver> m_clock;
     qint64 m_start = 0;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_scene;
@@ -85,13 +70,20 @@ private:
 
 void TestPrompter::initTestCase()
 {
-    m_driver = new SteppedAnimationDriver;
-    m_driver->install();
+    m_clock = std::make_unique<SteppedAnimationDriver>();
+    m_clock->setTicking(false);
+    m_clock->install();
+}
+
+void TestPrompter::cleanupTestCase()
+{
+    m_clock.reset();
 }
 
 void TestPrompter::init()
 {
-    m_start = m_driver->elapsed();
+    QTest::failOnWarning();
+    m_start = m_clock->time();
     // The prompter sits in an XR view's scene only in the program.
     QTest::ignoreMessage(QtWarningMsg, "Could not find XrView for XrItem");
     m_engine = std::make_unique<QQmlEngine>();
