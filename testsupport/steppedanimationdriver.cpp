@@ -90,6 +90,7 @@ void SteppedAnimationDriver::tick()
         if (!m_watched.contains(window)) {
             m_watched.removeAll(nullptr);
             m_watched.append(window);
+            // By name: the support library does not link Qt Quick.
             connect(window, SIGNAL(frameSwapped()), this, SLOT(noteFrame()));
         }
     }

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-// The set-up of the Qt Quick Test programs over module EXAMPLE: the module, built into the
+// The set-up of the Qt Quick Test programs over module EXAMPLE: the module, linked into the
 // program, is found in its resource folder, and `testWork` names the folder for screenshots.
 // Each program sets up its own rendering and time, whatever environment it is started in: the
 // basic render loop, which renders on the GUI thread as the XR view does (and keeps the flame's

@@ -45,17 +45,18 @@ bool XrTestScene::load(const QUrl &document)
         return fail(u"%1 did not load"_s.arg(document.toString()));
     m_root = m_engine->rootObjects().first();
 
-    // The session runs once the head is tracked (in the scene's centimetres).
+    // The session runs once the head is tracked (in the scene's centimetres). The first frames
+    // of a scene on the software renderer take long on a busy machine.
     if (QObject *head = node(u"head"_s)) {
         const QVector3D expected = m_remote.state().head.position * 100;
         if (!QTest::qWaitFor([&] {
                 return (head->property("position").value<QVector3D>() - expected).length() < 0.5f;
-            }, 60000))
+            }, StartTimeout))
             return fail(u"the head is not tracked"_s);
     }
     if (!m_windows.isConnected())
         return fail(u"no X display"_s);
-    m_compositor = m_windows.waitForWindowTitled(u"Monado"_s, 60000);
+    m_compositor = m_windows.waitForWindowTitled(u"Monado"_s, StartTimeout);
     return m_compositor || fail(u"no compositor window"_s);
 }
 

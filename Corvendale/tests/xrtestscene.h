@@ -21,6 +21,9 @@ class QQmlApplicationEngine;
 class XrTestScene
 {
 public:
+    // How long the start of a session may take, in milliseconds.
+    static constexpr int StartTimeout = 180000;
+
     XrTestScene();
     ~XrTestScene();
     XrTestScene(const XrTestScene &) = delete;

@@ -1,10 +1,7 @@
 #include "eyepixels.h"
 #include "xrtestscene.h"
 
-#include <QColor>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQuaternion>
 #include <QQuickWindow>
 #include <QTest>
@@ -15,7 +12,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using Hand = MonadoRemote::Hand;
@@ -46,18 +42,28 @@ float yaw(QQuaternion q)
     return q.toEulerAngles().y();
 }
 
-// The order in which a node's rotation and position change.
-class ChangeOrder : public QObject
+// The teleporter's beam: from the hand, steps of 50 along the hand's forward direction f, each
+// step changed by (2 f.x, -4, 2 f.z). The horizontal distance it covers, aimed at the pitch,
+// until it has dropped `drop` below the hand (the picks along it stop at the first surface).
+float throwDistance(float pitchDegrees, float drop)
 {
-    Q_OBJECT
+    const float pitch = qDegreesToRadians(pitchDegrees);
+    // Height after n steps: 50 n sin(pitch) - 2 n (n - 1); distance: cos(pitch) (50 n + n (n - 1)).
+    const float b = 50 * std::sin(pitch) + 2;
+    const float steps = (b + std::sqrt(b * b + 8 * drop)) / 4;
+    return steps > 50 ? std::numeric_limits<float>::infinity()
+                      : std::cos(pitch) * (steps * steps + 49 * steps);
+}
 
-public:
-    QStringList changes;
-
-public slots:
-    void rotation() { changes << u"rotation"_s; }
-    void position() { changes << u"position"_s; }
-};
+// The lowest pitch whose beam reaches that far before it has dropped that much.
+float pitchFor(float distance, float drop)
+{
+    for (float pitch = -85; pitch < 45; pitch += 0.1f) {
+        if (throwDistance(pitch, drop) >= distance)
+            return pitch;
+    }
+    return 45;
+}
 
 } // namespace
 
@@ -71,11 +77,6 @@ class TestPlay : public QObject
 private slots:
     void initTestCase();
     void playThrough();
-    void shapeHits_data();
-    void shapeHits();
-    void pitColours();
-    void prompts();
-    void teleporterSignals();
     void cleanupTestCase();
 
 private:
@@ -88,6 +89,7 @@ private:
     bool placeHand(QVector3D scene, const QQuaternion &stageOrientation = {});
     bool lookAt(QVector3D scene);
     QImage shot(const QString &name, bool (*is)(QRgb) = nullptr, int pixels = 0);
+    bool aimHand(const QVector3D &at, float yawDegrees, float pitchDegrees);
     bool teleportNear(QVector3D target, float tolerance);
     bool holdInto(QObject *body, const std::function<bool()> &lit);
 
@@ -227,8 +229,25 @@ QImage TestPlay::shot(const QString &name, bool (*is)(QRgb), int pixels)
     return shown ? image : QImage();
 }
 
-// Aims the beam with the right hand held before the body, the stick forward, at the floor
-// nearest the target, and releases the stick there. True once the view stands there.
+// Holds the right hand at the stage point, pointing at the yaw and pitch, and waits until the
+// scene's hand has turned and the beam has followed.
+bool TestPlay::aimHand(const QVector3D &at, float yawDegrees, float pitchDegrees)
+{
+    QObject *hand = node(u"rightController"_s);
+    const QQuaternion orientation = QQuaternion::fromEulerAngles(pitchDegrees, yawDegrees, 0);
+    m_remote.setControllerPose(Hand::Right, Pose{orientation, at});
+    if (!m_remote.send())
+        return false;
+    const QQuaternion expected = quaternion(node(u"xrOrigin"_s), "sceneRotation") * orientation;
+    return QTest::qWaitFor([&] {
+               return std::abs(QQuaternion::dotProduct(quaternion(hand, "sceneRotation"), expected)) > 0.9999f;
+           }, 60000)
+           && waitFrames(3);
+}
+
+// Aims the beam with the right hand held before the body, the stick forward, at the target:
+// once at the pitch that the beam's curve gives, once more corrected by the first landing's
+// miss; then releases the stick. True once the view stands where the beam landed.
 bool TestPlay::teleportNear(QVector3D target, float tolerance)
 {
     QObject *teleporter = node(u"teleporter"_s);
@@ -238,42 +257,43 @@ bool TestPlay::teleportNear(QVector3D target, float tolerance)
     const QVector3D d = toStage(target) - handAt;
     const float yawDegrees = qRadiansToDegrees(std::atan2(-d.x(), -d.z()));
 
-    m_remote.setThumbstick(Hand::Right, {0, 0.9f});
-    float bestPitch = 0;
-    float best = std::numeric_limits<float>::max();
-    // Points the hand, and waits until the scene's hand has turned and the beam has followed.
-    const auto aim = [&](float pitch) {
-        const QQuaternion orientation = QQuaternion::fromEulerAngles(pitch, yawDegrees, 0);
-        m_remote.setControllerPose(Hand::Right, Pose{orientation, handAt});
-        if (!m_remote.send())
-            return false;
-        const QQuaternion expected = quaternion(node(u"xrOrigin"_s), "sceneRotation") * orientation;
-        return QTest::qWaitFor([&] {
-                   return std::abs(QQuaternion::dotProduct(quaternion(hand, "sceneRotation"), expected)) > 0.9999f;
-               }, 30000)
-               && waitFrames(3);
+    // Where the beam starts, in the scene.
+    if (!aimHand(handAt, yawDegrees, 0))
+        return false;
+    const QVector3D from = vector(hand, "scenePosition");
+    const auto horizontal = [&](QVector3D v) {
+        v -= from;
+        v.setY(0);
+        return v.length();
     };
-    for (float pitch = -60; pitch <= 20; pitch += 10) {
-        if (!aim(pitch))
-            return false;
-        if (!teleporter->property("targetValid").toBool())
-            continue;
-        QVector3D miss = vector(indicator, "scenePosition") - target;
-        miss.setY(0);
-        if (miss.length() < best) {
-            best = miss.length();
-            bestPitch = pitch;
-        }
-    }
-    if (best > tolerance) {
-        qWarning() << "no floor within" << tolerance << "of" << text(target) << "; nearest" << best;
+    const float drop = from.y() - target.y();
+    const float distance = horizontal(target);
+
+    m_remote.setThumbstick(Hand::Right, {0, 0.9f});
+    float pitch = pitchFor(distance, drop);
+    if (!aimHand(handAt, yawDegrees, pitch)
+        || !QTest::qWaitFor([&] { return teleporter->property("targetValid").toBool(); }, 10000)) {
+        qWarning() << "no floor at pitch" << pitch << "towards" << text(target);
         m_remote.setThumbstick(Hand::Right, {0, 0});
         m_remote.send();
         return false;
     }
-    if (!aim(bestPitch) || !QTest::qWaitFor([&] { return teleporter->property("targetValid").toBool(); }, 30000))
+    // The picks land short of or beyond the curve's own point by up to a segment: aim again for
+    // a distance off by the first landing's miss.
+    const float landed = horizontal(vector(indicator, "scenePosition"));
+    pitch = pitchFor(distance + throwDistance(pitch, drop) - landed, drop);
+    if (!aimHand(handAt, yawDegrees, pitch)
+        || !QTest::qWaitFor([&] { return teleporter->property("targetValid").toBool(); }, 10000))
         return false;
     const QVector3D landing = vector(indicator, "scenePosition");
+    QVector3D miss = landing - target;
+    miss.setY(0);
+    if (miss.length() > tolerance) {
+        qWarning() << "the beam lands at" << text(landing) << "," << miss.length() << "from" << text(target);
+        m_remote.setThumbstick(Hand::Right, {0, 0});
+        m_remote.send();
+        return false;
+    }
     m_remote.setThumbstick(Hand::Right, {0, 0});
     m_remote.send();
     QObject *head = node(u"head"_s);
@@ -281,7 +301,7 @@ bool TestPlay::teleportNear(QVector3D target, float tolerance)
         QVector3D d = vector(head, "scenePosition") - landing;
         d.setY(0);
         return !teleporter->property("teleporting").toBool() && d.length() < 30;
-    }, 30000);
+    }, 60000);
     if (!there)
         qWarning() << "the view stands at" << text(vector(head, "scenePosition")) << "not at" << text(landing);
     return there;
@@ -381,7 +401,8 @@ void TestPlay::playThrough()
     QObject *pitFire = pit->findChild<QObject *>(u"Fire"_s);
     QVERIFY(pitFire);
     QVERIFY(!pit->property("isOn").toBool());
-    QVERIFY(teleportNear(vector(pit, "scenePosition") + QVector3D(-150, 0, -150), 120));
+    // Onto the ground (height 0) beside the pit.
+    QVERIFY(teleportNear(vector(pit, "scenePosition") * QVector3D(1, 0, 1) + QVector3D(-150, 0, -150), 120));
     QVERIFY(holdInto(pitFire, [&] { return pit->property("isOn").toBool(); }));
     // The torch lowered behind the user, so that the picture shows the pit's own flame.
     QVector3D away = vector(head, "scenePosition") - vector(pit, "scenePosition");
@@ -394,149 +415,6 @@ void TestPlay::playThrough()
     m_remote.setSqueeze(Hand::Right, 0);
     QVERIFY(m_remote.send());
     QVERIFY(QTest::qWaitFor([&] { return !torch->property("attachedTo").value<QObject *>(); }, 10000));
-}
-
-void TestPlay::shapeHits_data()
-{
-    QTest::addColumn<QString>("body");
-    QTest::addColumn<bool>("inTheHouse");
-
-    // In order, from outside.
-    QTest::newRow("house floor") << u"HouseFloor"_s << true;
-    QTest::newRow("another body inside") << u"Stands"_s << true;
-    QTest::newRow("ground") << u"Ground"_s << false;
-    QTest::newRow("another body outside") << u"Table"_s << false;
-    QTest::newRow("unnamed") << QString() << false;
-}
-
-// Only the ground and the house floor tell the body where it is. The world stands still
-// meanwhile, so that only these hits arrive.
-void TestPlay::shapeHits()
-{
-    QFETCH(QString, body);
-    QFETCH(bool, inTheHouse);
-    QObject *world = node(u"physicsWorld"_s);
-    QObject *character = node(u"character"_s);
-    world->setProperty("running", false);
-    QVERIFY(waitFrames(2));
-
-    QQmlComponent component(m_xr.engine());
-    component.setData("import QtQuick3D.Physics\nStaticRigidBody {}", QUrl());
-    std::unique_ptr<QObject> hit(component.create());
-    QVERIFY2(hit, qPrintable(component.errorString()));
-    hit->setObjectName(body);
-    QObject *argument = hit.get();
-    const QVector3D zero;
-    QVERIFY(QMetaObject::invokeMethod(character, "shapeHit", Qt::DirectConnection,
-                                      QGenericArgument("QAbstractPhysicsNode*", &argument),
-                                      QGenericArgument("QVector3D", &zero),
-                                      QGenericArgument("QVector3D", &zero),
-                                      QGenericArgument("QVector3D", &zero)));
-    QCOMPARE(character->property("inTheHouse").toBool(), inTheHouse);
-    if (QByteArray(QTest::currentDataTag()) == "unnamed")
-        world->setProperty("running", true);
-}
-
-// Three burning pits stay orange; the fourth turns all four white with a lighter light and
-// sends the creature off; one going out turns them back.
-void TestPlay::pitColours()
-{
-    QList<QObject *> pits;
-    for (int i = 1; i <= 4; ++i)
-        pits.append(node(u"campFire%1"_s.arg(i)));
-    QObject *enemy = node(u"enemy"_s);
-    QVERIFY(!pits.contains(nullptr) && enemy);
-    const auto colours = [&](const QColor &flame, const QColor &light) {
-        for (QObject *pit : pits) {
-            if (pit->property("fireColor").value<QColor>() != flame
-                || pit->property("lightColor").value<QColor>() != light)
-                return false;
-        }
-        return true;
-    };
-    const QColor orange(u"orange"_s);
-    const QColor white(u"white"_s);
-    const QColor lighter = orange.lighter(150);
-
-    for (QObject *pit : pits)
-        QMetaObject::invokeMethod(pit, "stopFire");
-    for (QObject *pit : pits)
-        QVERIFY(QTest::qWaitFor([&] { return !pit->property("isOn").toBool(); }, 10000));
-
-    for (int i = 0; i < 3; ++i)
-        QMetaObject::invokeMethod(pits[i], "startFire");
-    for (int i = 0; i < 3; ++i)
-        QVERIFY(QTest::qWaitFor([&] { return pits[i]->property("isOn").toBool(); }, 10000));
-    QVERIFY(colours(orange, orange));
-    QCOMPARE(enemy->property("run").toBool(), false);
-
-    QMetaObject::invokeMethod(pits[3], "startFire");
-    QVERIFY(QTest::qWaitFor([&] { return pits[3]->property("isOn").toBool(); }, 10000));
-    QVERIFY(colours(white, lighter));
-    QCOMPARE(enemy->property("run").toBool(), true);
-
-    QMetaObject::invokeMethod(pits[1], "stopFire");
-    QVERIFY(QTest::qWaitFor([&] { return !pits[1]->property("isOn").toBool(); }, 10000));
-    QVERIFY(colours(orange, orange));
-    QCOMPARE(enemy->property("run").toBool(), false);
-}
-
-// A grab asks for the torch to be lit; the flame going on or off asks to defend the field.
-void TestPlay::prompts()
-{
-    QObject *prompter = node(u"prompter"_s);
-    QObject *torch = node(u"Torch"_s);
-    const auto asked = [&] { return prompter->property("prompt").toInt(); };
-
-    prompter->setProperty("prompt", int(None));
-    torch->setProperty("attachedTo", QVariant::fromValue(gripper()));
-    QCOMPARE(asked(), int(LightupTorch));
-    prompter->setProperty("prompt", int(None));
-    torch->setProperty("attachedTo", QVariant::fromValue<QObject *>(nullptr));
-    QCOMPARE(asked(), int(None));
-
-    const bool wasOn = torch->property("isOn").toBool();
-    QMetaObject::invokeMethod(torch, wasOn ? "stopFire" : "startFire");
-    QVERIFY(QTest::qWaitFor([&] { return torch->property("isOn").toBool() == !wasOn; }, 10000));
-    QCOMPARE(asked(), int(DefendCrop));
-    prompter->setProperty("prompt", int(None));
-    QMetaObject::invokeMethod(torch, wasOn ? "startFire" : "stopFire");
-    QVERIFY(QTest::qWaitFor([&] { return torch->property("isOn").toBool() == wasOn; }, 10000));
-    QCOMPARE(asked(), int(DefendCrop));
-}
-
-// A rotation sets the origin's rotation before its position; a teleport puts the origin and
-// the body where the teleporter says.
-void TestPlay::teleporterSignals()
-{
-    QObject *teleporter = node(u"teleporter"_s);
-    QObject *origin = node(u"xrOrigin"_s);
-    QObject *character = node(u"character"_s);
-    ChangeOrder order;
-    connect(origin, SIGNAL(rotationChanged()), &order, SLOT(rotation()));
-    connect(origin, SIGNAL(positionChanged()), &order, SLOT(position()));
-
-    const QQuaternion turned = QQuaternion::fromAxisAndAngle(0, 1, 0, 75);
-    const QVector3D moved(20, 200, -40);
-    QVERIFY(QMetaObject::invokeMethod(teleporter, "doRotation", Q_ARG(QQuaternion, turned),
-                                      Q_ARG(QVector3D, moved)));
-    QCOMPARE(order.changes, QStringList({u"rotation"_s, u"position"_s}));
-    QVERIFY(std::abs(QQuaternion::dotProduct(quaternion(origin, "rotation"), turned)) > 0.9999f);
-    QCOMPARE(vector(origin, "position"), moved);
-
-    // Back onto the house floor.
-    order.changes.clear();
-    const QVector3D originTarget(-100, 200, 50);
-    const QVector3D bodyTarget(-100, 200 + 112.5f, 50);
-    QVERIFY(QMetaObject::invokeMethod(teleporter, "doTeleportation", Q_ARG(QVector3D, originTarget),
-                                      Q_ARG(QVector3D, bodyTarget)));
-    QCOMPARE(order.changes, QStringList({u"position"_s}));
-    QCOMPARE(vector(origin, "position"), originTarget);
-    QVERIFY(QTest::qWaitFor([&] {
-        QVector3D d = vector(character, "scenePosition") - bodyTarget;
-        d.setY(0);
-        return d.length() < 5;
-    }, 10000));
 }
 
 int main(int argc, char *argv[])

@@ -24,6 +24,10 @@ Q_DECLARE_METATYPE(MonadoRemote::Pose)
 
 namespace {
 
+// How long the program or a session may take to end once told, on a busy machine: the frame
+// under way and the session's end are rendered on the CPU.
+constexpr int EndTimeout = 120000;
+
 // The scene works in centimetres, the runtime in metres.
 QVector3D centimetres(QVector3D metres)
 {
@@ -170,7 +174,7 @@ void TestRuntime::startProgram(QProcess &program, const QString &temporary)
     const QString registered = u"application_name: 'Corvendale'"_s;
     QTRY_VERIFY2_WITH_TIMEOUT(m_runtime.log().contains(registered)
                                       || program.state() == QProcess::NotRunning,
-                              "the program did not reach the runtime", 60000);
+                              "the program did not reach the runtime", XrTestScene::StartTimeout);
     QVERIFY2(program.state() == QProcess::Running, "the program ended");
     QVERIFY2(m_runtime.log().contains(registered), qPrintable(m_runtime.log().right(2000)));
 }
@@ -181,7 +185,7 @@ void TestRuntime::startProgram(QProcess &program, const QString &temporary)
 // starts in the house, where the fog's grey fills no eye.
 void TestRuntime::waitForProgramFrames(const X11Windows &windows)
 {
-    QVERIFY2(windows.waitForWindowTitled(u"Monado"_s, 60000), "no compositor window");
+    QVERIFY2(windows.waitForWindowTitled(u"Monado"_s, XrTestScene::StartTimeout), "no compositor window");
     QImage shot;
     const bool shown = QTest::qWaitFor([&] {
         // The service may open its window anew for a new client.
@@ -194,7 +198,7 @@ void TestRuntime::waitForProgramFrames(const X11Windows &windows)
                 return false;
         }
         return true;
-    }, 60000);
+    }, XrTestScene::StartTimeout);
     const QString file = qEnvironmentVariable("SUITE_TEST_WORK") + u"/compositor-program.png"_s;
     QVERIFY2(shown && shot.save(file),
              qPrintable(u"the compositor shows no frame of the program; see "_s + file));
@@ -225,7 +229,7 @@ void TestRuntime::program()
     QCOMPARE(corvendale.state(), QProcess::Running);
 
     corvendale.terminate();
-    QVERIFY(corvendale.waitForFinished(30000));
+    QVERIFY(corvendale.waitForFinished(EndTimeout));
     QCOMPARE(corvendale.exitStatus(), QProcess::NormalExit);
     QCOMPARE(corvendale.exitCode(), 128 + SIGTERM);
     QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -471,7 +475,7 @@ void TestRuntime::runtimeLost()
     QVERIFY2(written() < 8192, qPrintable(u"wrote %1 bytes"_s.arg(written())));
     if (dialog)
         QVERIFY(windows.close(dialog));
-    QVERIFY(corvendale.waitForFinished(30000));
+    QVERIFY(corvendale.waitForFinished(EndTimeout));
     QCOMPARE(corvendale.exitStatus(), QProcess::NormalExit);
     QVERIFY2(written() < 8192, qPrintable(u"wrote %1 bytes"_s.arg(written())));
     QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -517,7 +521,7 @@ void TestRuntime::compositorClosed()
     QTRY_VERIFY_WITH_TIMEOUT(!windows.takesClose(compositor), 30000);
     QVERIFY(windows.killClient(compositor));
 
-    QVERIFY(session.waitForFinished(30000));
+    QVERIFY(session.waitForFinished(EndTimeout));
     QCOMPARE(session.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.exitCode(), 128 + SIGTERM);
     QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
