@@ -2,6 +2,7 @@
 #include "xconnectionwatch.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSize>
@@ -55,11 +56,25 @@ int gtkConnectionClosed(Display *)
 
 // GDK warns when another client destroys its windows, as the X server does with the calendars'
 // plugs when it closes the toolkit's connection, whose hosts held them: that is said once, by
-// the program.
-void gdkWarning(const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer data)
+// the program. GDK logs through GLib's structured log, which passes by the handlers of
+// g_log_set_handler(), so the check sits in the writer that every message reaches.
+GLogWriterOutput gdkAwareWriter(GLogLevelFlags level, const GLogField *fields, gsize count,
+                                gpointer data)
 {
-    XConnectionWatch::checkToolkitConnection();
-    g_log_default_handler(domain, level, message, data);
+    if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) {
+        for (gsize i = 0; i < count; ++i) {
+            if (qstrcmp(fields[i].key, "GLIB_DOMAIN") != 0)
+                continue;
+            const auto *value = static_cast<const char *>(fields[i].value);
+            const QByteArrayView domain = fields[i].length < 0
+                    ? QByteArrayView(value)
+                    : QByteArrayView(value, fields[i].length);
+            if (domain == "Gdk")
+                XConnectionWatch::checkToolkitConnection();
+            break;
+        }
+    }
+    return g_log_writer_default(level, fields, count, data);
 }
 
 bool gtkReady()
@@ -76,8 +91,7 @@ bool gtkReady()
         if (!gtk_init_check(&count, &vector))
             return false;
         XSetIOErrorHandler(gtkConnectionClosed);
-        g_log_set_handler("Gdk", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
-                          gdkWarning, nullptr);
+        g_log_set_writer_func(gdkAwareWriter, nullptr, nullptr);
         gdk_x11_display_set_window_scale(gdk_display_get_default(), gtkScale());
         matchToolkitTextSize();
         return true;

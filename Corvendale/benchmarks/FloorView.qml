@@ -8,11 +8,16 @@ Window {
 
     // The scene's root, an XR view whose session did not start.
     required property Node scene
+    // Its environment, which the view reports only while its session runs.
+    required property SceneEnvironment environment
     required property size eye
     required property vector3d head
     // Half the distance between the eyes.
     readonly property real halfEyeDistance: 3.2
 
+    // Wholly on the screen, where the display can be read back.
+    x: 0
+    y: 0
     width: eye.width * 2
     height: eye.height
     visible: true
@@ -27,7 +32,7 @@ Window {
                 width: window.eye.width
                 height: window.eye.height
                 importScene: window.scene
-                environment: window.scene.environment
+                environment: window.environment
                 camera: eyeCamera
 
                 PerspectiveCamera {

@@ -34,7 +34,9 @@
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QPixmap>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 #include <QVector3D>
@@ -130,9 +132,19 @@ std::pair<double, double> clearShares(const QImage &image, QColor clear)
     return {share(0), share(1)};
 }
 
+// The scene's environment: the view's own, which it reports only while its session runs.
+QObject *environmentOf(QObject *root)
+{
+    for (QObject *child : root->findChildren<QObject *>()) {
+        if (child->inherits("QQuick3DSceneEnvironment"))
+            return child;
+    }
+    return nullptr;
+}
+
 QColor clearColorOf(QObject *root)
 {
-    const auto *environment = root->property("environment").value<QObject *>();
+    QObject *environment = environmentOf(root);
     return environment ? environment->property("clearColor").value<QColor>() : QColor();
 }
 
@@ -281,15 +293,21 @@ int measureFloor(QGuiApplication &app, const QString &scene, QSize eye, QVector3
 
     QQmlComponent floorView(&engine, QUrl(FloorView));
     std::unique_ptr<QObject> floor(floorView.createWithInitialProperties(
-            {{u"scene"_s, QVariant::fromValue(root)}, {u"eye"_s, QSizeF(eye)},
+            {{u"scene"_s, QVariant::fromValue(root)},
+             {u"environment"_s, QVariant::fromValue(environmentOf(root))}, {u"eye"_s, QSizeF(eye)},
              {u"head"_s, QVariant::fromValue(head)}}));
     auto *window = qobject_cast<QQuickWindow *>(floor.get());
     if (!window) {
         QTextStream(stderr) << floorView.errorString();
         return 1;
     }
-    FrameClock frameClock(window, 1, frames, [&app] {
-        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Read back while the window still renders, once its frames are measured.
+    QImage shown;
+    FrameClock frameClock(window, 1, frames, [&app, &shown, window] {
+        QMetaObject::invokeMethod(&app, [&app, &shown, window] {
+            shown = window->grabWindow();
+            app.quit();
+        }, Qt::QueuedConnection);
     });
     // Frame after frame, as the runtime asks for them.
     QObject::connect(window, &QQuickWindow::frameSwapped, window, &QQuickWindow::update);
@@ -299,7 +317,6 @@ int measureFloor(QGuiApplication &app, const QString &scene, QSize eye, QVector3
 
     QTextStream out(stdout);
     frameClock.print(out);
-    const QImage shown = window->grabWindow();
     if (!shown.isNull()) {
         const auto [left, right] = clearShares(shown, clearColorOf(root));
         out << "clear " << left << ' ' << right << '\n';

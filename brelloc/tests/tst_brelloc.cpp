@@ -44,7 +44,8 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished(5000);
+            // A killed process with its threads takes its time to go on a loaded machine.
+            m_process.waitForFinished(30000);
         }
     }
 
@@ -142,6 +143,32 @@ bool focusInside(const QString &display, uint32_t window)
     }
     xcb_disconnect(c);
     return inside;
+}
+
+// Where the keyboard focus of the display lies: the focus window and its ancestors below the
+// root, for messages.
+QString focusPath(const QString &display)
+{
+    const QByteArray name = display.toLocal8Bit();
+    xcb_connection_t *c = xcb_connect(name.constData(), nullptr);
+    QStringList path;
+    if (!xcb_connection_has_error(c)) {
+        xcb_get_input_focus_reply_t *focus =
+                xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        xcb_window_t current = focus ? focus->focus : XCB_NONE;
+        std::free(focus);
+        if (current <= XCB_INPUT_FOCUS_POINTER_ROOT)
+            path << (current == XCB_NONE ? u"none"_s : u"pointer root"_s);
+        while (current > XCB_INPUT_FOCUS_POINTER_ROOT) {
+            path << QString::number(current);
+            xcb_query_tree_reply_t *tree =
+                    xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr);
+            current = tree && tree->parent != tree->root ? tree->parent : XCB_NONE;
+            std::free(tree);
+        }
+    }
+    xcb_disconnect(c);
+    return u"focus on "_s + path.join(u" in "_s);
 }
 
 // Waits until the keyboard has gone where the program's start puts it, so that a focus given
@@ -574,6 +601,24 @@ void TestBrelloc::quitsOnCtrlQ()
     const QString id = program.windowId(title);
     const QRect geometry = program.geometry(title);
 
+    const bool resting = pointer == Pointer::RestingOnMargin
+            || pointer == Pointer::RestingOverCalendar;
+    if (windowManager && !resting) {
+        // The manager handles an activation or a click some time later. Given to a host whose
+        // proxy holds the focus, it moves the focus up to the host's window, which the manager
+        // may take for a focus lost and pass on to another window. The keyboard is put in a
+        // third host first, so that this host gets it from outside and has it only once the
+        // manager has acted.
+        QString other;
+        for (const QString &t : titles) {
+            if (t != title && !focusInside(screen.display(), program.window(t)))
+                other = t;
+        }
+        QVERIFY(program.xdotool({u"windowactivate"_s, program.windowId(other)}));
+        QTRY_VERIFY2_WITH_TIMEOUT(focusInside(screen.display(), program.window(other)),
+                                  qPrintable(focusPath(screen.display())), 10000);
+    }
+
     const bool onMargin = pointer == Pointer::OnMargin || pointer == Pointer::RestingOnMargin;
     const QPoint target = onMargin ? QPoint(5, 5) : geometry.center() - geometry.topLeft();
     if (pointer == Pointer::CalendarClicked) {
@@ -587,18 +632,21 @@ void TestBrelloc::quitsOnCtrlQ()
         QVERIFY(program.xdotool({u"mousemove"_s, u"--window"_s, id,
                                  QString::number(target.x()), QString::number(target.y())}));
     }
-    if (pointer == Pointer::RestingOnMargin || pointer == Pointer::RestingOverCalendar) {
+    if (resting) {
         // Whichever host has the keyboard, it is one of the program's.
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(titles.begin(), titles.end(), [&](const QString &t) {
                                      return focusInside(screen.display(), program.window(t));
                                  }), 10000);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(focusInside(screen.display(), host), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(focusInside(screen.display(), host),
+                                  qPrintable(focusPath(screen.display()) + u", host "_s + id),
+                                  10000);
     }
     QVERIFY(program.xdotool({u"key"_s, u"ctrl+q"_s}));
 
     QProcess &process = program.process();
-    QVERIFY(process.waitForFinished(10000));
+    QVERIFY2(process.waitForFinished(10000),
+             qPrintable(focusPath(screen.display()) + u", host "_s + id));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     // GTK is cleaned up without complaints (a plug destroyed twice would be reported), and the

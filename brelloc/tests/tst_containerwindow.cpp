@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -81,12 +82,19 @@ void TestContainerWindow::showCentresChildOnTeal()
     QTRY_COMPARE(child->position(), QPoint(20, 20));
     QCOMPARE(container->size(), QSize(270, 240));
 
-    // The frame around the child is dark teal on every side.
-    const QImage shot = container->screen()->grabWindow(container->winId()).toImage();
+    // The frame around the child is dark teal on every side, once the exposed window has been
+    // painted.
+    const QList<QPoint> frame{QPoint(5, 5), QPoint(264, 5), QPoint(5, 234), QPoint(264, 234),
+                              QPoint(135, 10)};
+    QImage shot;
+    const auto framed = [&] {
+        shot = container->screen()->grabWindow(container->winId()).toImage();
+        return std::all_of(frame.begin(), frame.end(), [&](QPoint p) {
+            return shot.pixelColor(p * container->devicePixelRatio()).name() == u"#00414a"_s;
+        });
+    };
+    QTRY_VERIFY(framed());
     QCOMPARE(shot.size(), QSize(270, 240) * container->devicePixelRatio());
-    for (const QPoint p : {QPoint(5, 5), QPoint(264, 5), QPoint(5, 234), QPoint(264, 234),
-                           QPoint(135, 10)})
-        QCOMPARE(shot.pixelColor(p * container->devicePixelRatio()).name(), u"#00414a"_s);
 }
 
 void TestContainerWindow::resizeCentresChild_data()
