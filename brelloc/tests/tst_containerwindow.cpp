@@ -83,7 +83,7 @@ void TestContainerWindow::showCentresChildOnTeal()
     QCOMPARE(container->size(), QSize(270, 240));
 
     // The frame around the child is dark teal on every side, once the exposed window has been
-    // painted.
+    // painted (the picture is read from the screen).
     const QList<QPoint> frame{QPoint(5, 5), QPoint(264, 5), QPoint(5, 234), QPoint(264, 234),
                               QPoint(135, 10)};
     QImage shot;
